@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/run_state.h"
+
+namespace velmirun {
+
+// Multiply-adds in one count step. Chosen so that one step costs about 70 ns on the
+// reference machine (two cores, 2.x GHz), which makes the start-up pause of 1,000,001
+// steps last about 70 ms, i.e. roughly 14 frames a second.
+inline constexpr int kCountStepWork = 64;
+
+// How many count steps a pause for `k` takes: the counter runs from 0 for as long as it
+// is not greater than k, so the whole part of k plus one for k >= 0, and none below 0.
+std::int64_t countStepsFor(const PauseCount& k);
+
+// One count step: a fixed chain of dependent arithmetic the optimiser may not remove.
+void countStep();
+
+// Counts from 0 up to k, taking every whole number exactly, with one count step each.
+void countUpTo(const PauseCount& k);
+
+// The pause at the end of every pass: takes k once, counts, then pumps events once.
+template <class Pump>
+void frameDelay(PauseCount k, Pump&& pumpEvents) {
+  countUpTo(k);
+  std::forward<Pump>(pumpEvents)();
+}
+
+}  // namespace velmirun
