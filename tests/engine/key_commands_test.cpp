@@ -1,0 +1,90 @@
+// The key table: which characters write which command, and what nothing else does.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <string>
+
+#include "engine/key_commands.h"
+
+namespace velmirun {
+namespace {
+
+struct KeyCase {
+  const char* name;
+  std::int16_t code;
+  int expectN;   // n after the key, starting from a recognisable 99
+  int expectHl;  // hl after the key, starting from 2
+};
+
+// Test output names the row.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyTable : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTable, WritesOnlyItsOwnEntry) {
+  const KeyCase& c = GetParam();
+  RunState s;
+  s.n = 99;
+  s.hl = 2;
+  s.l = 7;
+  s.m = 1;
+  s.k = 123.5f;
+  EXPECT_EQ(applyKeyPress(s, c.code), InputOutcome::handled);
+  EXPECT_EQ(s.n, c.expectN);
+  EXPECT_EQ(s.hl, c.expectHl);
+  EXPECT_EQ(s.l, 7);
+  EXPECT_EQ(s.m, 1);
+  EXPECT_EQ(std::get<float>(s.k), 123.5f);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, KeyTable, testing::Values(
+  KeyCase{"Minus",      '-', -1, 2},
+  KeyCase{"Plus",       '+',  3, 2},
+  KeyCase{"Comma",      ',',  3, 2},
+  KeyCase{"Slash",      '/', -2, 2},
+  KeyCase{"Star",       '*',  2, 2},
+  KeyCase{"Dot",        '.',  2, 2},
+  KeyCase{"Space",      ' ', 99, 0},
+  KeyCase{"Letter",     'a', 99, 2},
+  KeyCase{"Digit",      '1', 99, 2},
+  KeyCase{"Equals",     '=', 99, 2},
+  KeyCase{"Enter",      13,  99, 2},
+  KeyCase{"Backspace",  8,   99, 2},
+  KeyCase{"Nul",        0,   99, 2},
+  KeyCase{"NegativeCode", -1, 99, 2},
+  KeyCase{"MinusPlus256", '-' + 256, 99, 2},
+  KeyCase{"FullWidthPlus", static_cast<std::int16_t>(0xFF0B), 99, 2}),
+  [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Keys, EscQuitsAndChangesNothing) {
+  RunState s;
+  s.n = 3;
+  s.hl = 1;
+  EXPECT_EQ(applyKeyPress(s, 27), InputOutcome::quit);
+  EXPECT_EQ(s.n, 3);
+  EXPECT_EQ(s.hl, 1);
+}
+
+TEST(Keys, SpaceCyclesLevelsTwoZeroOneTwo) {
+  RunState s;
+  s.hl = 2;
+  std::string seen;
+  for (int i = 0; i < 4; ++i) {
+    applyKeyPress(s, ' ');
+    seen += std::to_string(s.hl);
+  }
+  EXPECT_EQ(seen, "0120");
+}
+
+TEST(Keys, SpaceBeforeAnyLevelWasSetSelectsLevel1) {
+  RunState s;  // during loading hl is still unset, which counts as 0
+  applyKeyPress(s, ' ');
+  EXPECT_EQ(s.hl, 1);
+}
+
+}  // namespace
+}  // namespace velmirun
