@@ -10,7 +10,7 @@ namespace velmirun {
 // Multiply-adds in one count step. Chosen so that one step costs about 70 ns on the
 // reference machine (two cores, 2.x GHz), which makes the start-up pause of 1,000,001
 // steps last about 70 ms, i.e. roughly 14 frames a second.
-inline constexpr int kCountStepWork = 64;
+inline constexpr int kCountStepWork = 61;
 
 // How many count steps a pause for `k` takes: the counter runs from 0 for as long as it
 // is not greater than k, so the whole part of k plus one for k >= 0, and none below 0.
