@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QRgb>
+
+class QPainter;
+
+namespace velmirun {
+
+// The colour of each part of the mechanism as the icon paints it.
+struct IconColours {
+  QColor background;    // behind the mechanism
+  QColor camFace;       // the flat face of the cam
+  QColor camLine;       // the cam's outline, its face circle and its axis
+  QColor roller;        // the intermediate roller
+  QColor rollerLine;    // the roller's ring and bore
+  QColor crosshair;     // the mark on the roller's rest centre
+  QColor controlTop;    // the top face of the control piece
+  QColor controlFront;  // the concave front face of the control piece
+  QColor rocker;        // the lever's lit top
+  QColor rockerShade;   // the lever's shaded underside and its eye
+  QColor screw;         // the adjusting screw at the valve end
+
+  // The distinct colours above, background first: the palette a picture in these colours needs.
+  QList<QRgb> palette() const;
+};
+
+// The program's own colours, as in the frame pictures.
+IconColours fullIconColours();
+
+// Black and white only: parts are told apart by black gaps between white shapes.
+IconColours twoToneIconColours();
+
+// Paints the mechanism icon over the square (0, 0, size, size) of the painter, with hard
+// edges so that every pixel holds one of the given colours. Small sizes leave out details
+// that would only blur.
+void paintMechanismIcon(QPainter& painter, int size, const IconColours& colours);
+
+}  // namespace velmirun
