@@ -1,0 +1,205 @@
+// The run of the window from its first activation: loading, the frame loop, and every way
+// the program ends — the quit action, the close box, SIGTERM and run-time errors.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+
+#include "engine/run_state.h"
+#include "frames/frame_store.h"
+#include "recording_platform.h"
+#include "ui/error_report.h"
+#include "ui/form1.h"
+#include "ui/picture_box.h"
+#include "ui/termination_signal.h"
+
+using velmirun::Form1;
+using velmirun::test::RecordingPlatform;
+namespace command = velmirun::command;
+namespace mouse_mode = velmirun::mouse_mode;
+
+namespace {
+
+// Queues a typed character for the box, to arrive in the next pump.
+void postKey(Form1& form, int key, const QString& text) {
+  QCoreApplication::postEvent(form.picture1(), new QKeyEvent(QEvent::KeyPress, key, {}, text));
+}
+
+// Queues a left click (press and release) for the box.
+void postClick(Form1& form) {
+  const QPointF at(100, 100);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QCoreApplication::postEvent(form.picture1(),
+                                new QMouseEvent(type, at, at, Qt::LeftButton, held, {}));
+  }
+}
+
+// How many leading slots of the frame table hold a picture.
+int loadedSlots(const Form1& form) {
+  int slot = 0;
+  while (slot < velmirun::kFrameSlots && !form.frame(slot).isNull()) ++slot;
+  return slot;
+}
+
+bool showsSlot(const Form1& form, int slot) {
+  return form.picture1()->picture().cacheKey() == form.frame(slot).cacheKey();
+}
+
+// The frame loop has shown its first frame: the box shows something other than slot 0.
+bool loopHasStarted(const Form1& form) {
+  return !form.frame(0).isNull() && !showsSlot(form, 0);
+}
+
+}  // namespace
+
+class LifecycleTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  // Ending requests that arrive in the first pump of the loading: after slot 1 has been
+  // taken, with slot 0 on show. The loading stops there and the loop never starts.
+  void endingDuringLoading_data() {
+    QTest::addColumn<QString>("request");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("double-click") << "double-click";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("SIGTERM") << "sigterm";
+  }
+
+  void endingDuringLoading() {
+    QFETCH(QString, request);
+    RecordingPlatform rec;
+    auto form = std::make_unique<Form1>(std::make_unique<velmirun::FrameStore>(), rec.platform());
+    velmirun::TerminationSignal termination;
+    connect(&termination, &velmirun::TerminationSignal::received, form.get(), &Form1::endOnRequest);
+
+    if (request == "esc") {
+      postKey(*form, Qt::Key_Escape, "\x1b");
+    } else if (request == "double-click") {
+      const QPointF at(100, 100);
+      QCoreApplication::postEvent(form->picture1(),
+                                  new QMouseEvent(QEvent::MouseButtonDblClick, at, at,
+                                                  Qt::LeftButton, Qt::LeftButton, {}));
+    } else if (request == "close") {
+      QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
+    } else {
+      std::raise(SIGTERM);
+    }
+    form->Form_Activate();
+
+    QCOMPARE(rec.endStatuses, std::vector<int>{0});
+    QVERIFY(rec.errorMessages.isEmpty());
+    QCOMPARE(loadedSlots(*form), 2);
+    QVERIFY(showsSlot(*form, 0));
+    QCOMPARE(form->runState().n, command::hold);  // the initialisation never ran
+  }
+
+  // Input during loading: keys are overwritten by the initialisation, a click stays. The
+  // first pass shows slot 37; a watcher ends the run in the pump after it.
+  void firstPassAfterLoading() {
+    RecordingPlatform rec;
+    Form1 form(std::make_unique<velmirun::FrameStore>(), rec.platform());
+    postKey(form, Qt::Key_Space, " ");
+    postKey(form, Qt::Key_Asterisk, "*");
+    postClick(form);
+    int pumpsInLoop = 0;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, &form, [&] {
+      if (!loopHasStarted(form)) return;
+      ++pumpsInLoop;
+      QTest::keyClick(form.picture1(), Qt::Key_Escape);
+    });
+    watcher.start(0);
+    form.Form_Activate();
+
+    QCOMPARE(pumpsInLoop, 1);
+    QCOMPARE(rec.endStatuses, std::vector<int>{0});
+    QCOMPARE(loadedSlots(form), velmirun::kFrameSlots);
+    QVERIFY(showsSlot(form, 37));
+    const velmirun::RunState& s = form.runState();
+    QCOMPARE(s.hl, 2);
+    QCOMPARE(s.l, 1);
+    QCOMPARE(std::get<std::int32_t>(s.k), 1'000'000);
+    QCOMPARE(s.nm, mouse_mode::scrub);
+    QCOMPARE(s.n1, command::stepForwardRequest);  // the "*" saved by the click
+  }
+
+  // The close box during the loop ends the program at the end of the pause; the frame
+  // on show stays the last one shown.
+  void closeDuringTheLoop() {
+    RecordingPlatform rec;
+    Form1 form(std::make_unique<velmirun::FrameStore>(), rec.platform());
+    form.show();
+    int loopPumps = 0;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, &form, [&] {
+      if (!loopHasStarted(form)) return;
+      if (++loopPumps == 3) form.close();
+    });
+    watcher.start(0);
+    form.Form_Activate();
+    QCOMPARE(loopPumps, 3);
+    QCOMPARE(rec.endStatuses, std::vector<int>{0});
+    QVERIFY(showsSlot(form, 39));
+  }
+
+  // A speed product that overflows single precision is the overflow run-time error: the
+  // standard message, then the end with a failure status.
+  void floatingPointErrorFromThePointer() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    const QPointF far(1e30, 1e30);
+    QMouseEvent move(QEvent::MouseMove, far, far, Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(form.picture1(), &move);
+    QCOMPARE(rec.errorMessages, QStringList{"Run-time error '6':\n\nOverflow"});
+    QCOMPARE(rec.endStatuses, std::vector<int>{velmirun::kRunTimeErrorStatus});
+    QVERIFY(velmirun::kRunTimeErrorStatus != 0);
+  }
+
+  // After the program has ended, a further request ends nothing a second time.
+  void endingIsFinal() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    form.endOnRequest();
+    QTest::keyClick(form.picture1(), Qt::Key_Escape);
+    form.close();
+    QCOMPARE(rec.endStatuses, std::vector<int>{0});
+  }
+
+  void errorMessageText_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("subscript") << 9 << "Subscript out of range"
+                               << "Run-time error '9':\n\nSubscript out of range";
+    QTest::newRow("picture") << 481 << "Invalid picture" << "Run-time error '481':\n\nInvalid picture";
+  }
+
+  void errorMessageText() {
+    QFETCH(int, number);
+    QFETCH(QString, description);
+    QFETCH(QString, message);
+    QCOMPARE(velmirun::runTimeErrorMessage(number, description), message);
+  }
+
+  // SIGTERM arrives as a Qt signal in the next pump, not in the middle of other work.
+  void terminationSignalArrivesInThePump() {
+    velmirun::TerminationSignal termination;
+    int received = 0;
+    connect(&termination, &velmirun::TerminationSignal::received, this, [&] { ++received; });
+    std::raise(SIGTERM);
+    std::raise(SIGTERM);
+    QCOMPARE(received, 0);
+    QTRY_VERIFY(received >= 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(received, 1);  // both signals drained in one wake-up
+  }
+};
+
+QTEST_MAIN(LifecycleTest)
+#include "ui_lifecycle_test.moc"

@@ -1,0 +1,208 @@
+// The window's fixed settings, the picture box's geometry and drawing, the pointer scale
+// and the once-only start from the first activation.
+#include <QApplication>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include "recording_platform.h"
+#include "ui/form1.h"
+#include "ui/picture_box.h"
+#include "ui/pointer_scale.h"
+
+using velmirun::Form1;
+using velmirun::PictureBox;
+using velmirun::test::RecordingPlatform;
+
+namespace {
+
+// A frame-sized picture whose corners and centre have colours of their own, so a
+// misplaced, scaled or clipped drawing shows.
+QPixmap markedFrame() {
+  QImage image(512, 384, QImage::Format_RGB32);
+  image.fill(QColor(10, 20, 30));
+  image.setPixelColor(0, 0, Qt::red);
+  image.setPixelColor(511, 0, Qt::green);
+  image.setPixelColor(0, 383, Qt::blue);
+  image.setPixelColor(511, 383, Qt::yellow);
+  image.setPixelColor(256, 192, Qt::magenta);
+  return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+class WindowSettingsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void captionIsExact() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    const QString expected =
+        "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit";
+    QCOMPARE(form.windowTitle(), expected);
+    QCOMPARE(form.windowTitle().size(), 78);
+  }
+
+  void clientAreaIsFixed() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(516, 386));
+    // Minimum equal to maximum is what tells the desktop the frame cannot be resized.
+    QCOMPARE(form.minimumSize(), QSize(516, 386));
+    QCOMPARE(form.maximumSize(), QSize(516, 386));
+    form.resize(800, 600);
+    QCOMPARE(form.size(), QSize(516, 386));
+  }
+
+  void titleBarOffersNoMinimiseOrMaximise() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  }
+
+  void pictureBoxGeometry() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    PictureBox* box = form.picture1();
+    QCOMPARE(box->parentWidget(), &form);
+    QCOMPARE(box->geometry(), QRect(0, 0, 516, 768));
+    QCOMPARE(box->frameWidth(), 2);
+    QCOMPARE(box->frameShadow(), QFrame::Sunken);
+    QCOMPARE(box->contentsRect(), QRect(2, 2, 512, 764));
+    QVERIFY(box->hasMouseTracking());
+    QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+  }
+
+  void pictureBoxHoldsTheKeyboardFocus() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.picture1());
+    // Tab types a character here; it must not move the focus away.
+    QTest::keyClick(form.picture1(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.picture1());
+  }
+
+  void assignmentSharesThePictureAndRefusesNull() {
+    PictureBox box;
+    const QPixmap frame = markedFrame();
+    QVERIFY(box.picture().isNull());
+    QVERIFY(box.setPicture(frame));
+    // The box holds the same picture, not a copy of it.
+    QCOMPARE(box.picture().cacheKey(), frame.cacheKey());
+    QVERIFY(!box.setPicture(QPixmap()));
+    QCOMPARE(box.picture().cacheKey(), frame.cacheKey());
+  }
+
+  void pictureIsDrawnUnscaledInsideTheEdge() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    const QPixmap frame = markedFrame();
+    QVERIFY(form.picture1()->setPicture(frame));
+    const QImage shot = form.grab().toImage();
+    QCOMPARE(shot.size(), QSize(516, 386));
+    QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(513, 2), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(2, 385), QColor(Qt::blue));
+    QCOMPARE(shot.pixelColor(513, 385), QColor(Qt::yellow));
+    QCOMPARE(shot.pixelColor(258, 194), QColor(Qt::magenta));
+    // The sunken edge, not the picture, covers the outer two rows and columns.
+    for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(514, 100), QPoint(100, 1)}) {
+      const QColor c = shot.pixelColor(p);
+      QVERIFY2(c != QColor(10, 20, 30) && c != QColor(Qt::red), qPrintable(c.name()));
+    }
+  }
+
+  void noPictureBeforeTheFirstAssignment() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    const QImage shot = form.grab().toImage();
+    const QColor face = form.picture1()->palette().color(QPalette::Button);
+    QCOMPARE(shot.pixelColor(258, 194), face);
+  }
+
+  void scaleConversion_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::newRow("top-left pixel") << 0 << 0 << 0.0f << 0.0f;
+    QTest::newRow("centre") << 256 << 192 << 7.441399f << 7.5f;
+    QTest::newRow("bottom-right pixel") << 511 << 383 << 14.853730f << 14.9609375f;
+    QTest::newRow("over the sunken edge") << -1 << -1 << -0.029067965f << -0.0390625f;
+    QTest::newRow("hidden lower part") << 0 << 763 << 0.0f << 29.8046875f;
+  }
+
+  // The values the handler receives for the pointer over a pixel of the inner area,
+  // through the real event path of the window.
+  void scaleConversion() {
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QCOMPARE(velmirun::scaleX(column), x);
+    QCOMPARE(velmirun::scaleY(row), y);
+
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy moves(form.picture1(), &PictureBox::pointerMoved);
+    const QPoint inWindow(2 + column, 2 + row);
+    if (!form.rect().contains(inWindow)) {
+      // Below the window: reach the box directly, as a drag held outside would.
+      QMouseEvent move(QEvent::MouseMove, QPointF(inWindow), form.mapToGlobal(QPointF(inWindow)),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(form.picture1(), &move);
+    } else {
+      // A move away first, so the move under test is a change of position. (QTest reads
+      // the point (0, 0) as the window's centre, so no row may lead there.)
+      QTest::mouseMove(form.windowHandle(), QPoint(100, 100));
+      QTest::mouseMove(form.windowHandle(), inWindow);
+    }
+    QVERIFY(!moves.isEmpty());
+    const QList<QVariant> last = moves.takeLast();
+    QCOMPARE(last.at(2).value<float>(), x);
+    QCOMPARE(last.at(3).value<float>(), y);
+  }
+
+  void firstActivationStartsOnceAndQueued() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form, &activate);
+    // Queued: Qt finishes the activation before the program's own start runs.
+    QCOMPARE(rec.activations, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rec.activations, 1);
+    // Switching away and back again starts nothing.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&form, &deactivate);
+    QApplication::sendEvent(&form, &activate);
+    QCoreApplication::processEvents();
+    QCOMPARE(rec.activations, 1);
+  }
+
+  void showingTheWindowActivatesIt() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE(rec.activations, 1);
+  }
+};
+
+QTEST_MAIN(WindowSettingsTest)
+#include "ui_window_settings_test.moc"

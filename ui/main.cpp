@@ -1,0 +1,33 @@
+#include <QApplication>
+#include <QScreen>
+
+#include <memory>
+
+#include "frames/frame_store.h"
+#include "packaging/application_icon.h"
+#include "ui/form1.h"
+#include "ui/termination_signal.h"
+
+int main(int argc, char* argv[]) {
+  // The program takes no command line: Qt sees the program name only.
+  static int qtArgc = argc > 0 ? 1 : 0;
+  QApplication app(qtArgc, argv);
+  QApplication::setApplicationName(QStringLiteral("velmirun"));
+  QApplication::setApplicationVersion(QStringLiteral(VELMIRUN_VERSION_TEXT));
+  QApplication::setWindowIcon(velmirun::applicationIcon());
+
+  // SIGTERM ends the program like the close box, from inside the event pump.
+  velmirun::TerminationSignal termination;
+
+  // Drawing starts before the window exists, so slot 0 is ready when it first shows.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  auto store = std::make_unique<velmirun::FrameStore>(screen ? screen->devicePixelRatio() : 1.0);
+
+  velmirun::Form1 form(std::move(store));
+  QObject::connect(&termination, &velmirun::TerminationSignal::received, &form,
+                   &velmirun::Form1::endOnRequest);
+  form.show();
+  // Without a window manager nobody else activates the window, and the loop starts there.
+  form.activateWindow();
+  return app.exec();
+}

@@ -1,0 +1,99 @@
+#include "ui/picture_box.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+#include "ui/pointer_scale.h"
+
+namespace velmirun {
+
+namespace {
+
+// Character code of the Esc key.
+constexpr std::int16_t kEscapeCharCode = 27;
+
+std::int16_t buttonBits(Qt::MouseButtons buttons) {
+  std::int16_t bits = 0;
+  if (buttons & Qt::LeftButton) bits |= PictureBox::kLeftButton;
+  if (buttons & Qt::RightButton) bits |= PictureBox::kRightButton;
+  if (buttons & Qt::MiddleButton) bits |= PictureBox::kMiddleButton;
+  return bits;
+}
+
+std::int16_t modifierBits(Qt::KeyboardModifiers modifiers) {
+  std::int16_t bits = 0;
+  if (modifiers & Qt::ShiftModifier) bits |= PictureBox::kShiftKey;
+  if (modifiers & Qt::ControlModifier) bits |= PictureBox::kCtrlKey;
+  if (modifiers & Qt::AltModifier) bits |= PictureBox::kAltKey;
+  return bits;
+}
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  // Before the first picture the inner area shows the face colour of controls.
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+}
+
+bool PictureBox::setPicture(const QPixmap& picture) {
+  if (picture.isNull()) return false;
+  picture_ = picture;
+  // Only the inner area changes; the edge stays as it is.
+  update(QRect(contentsRect().topLeft(), picture_.deviceIndependentSize().toSize()));
+  return true;
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.setClipRect(contentsRect());
+  painter.drawPixmap(contentsRect().topLeft(), picture_);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+  // Keys count by the character they type, so the keypad's + - * / . , act like the
+  // main keys whatever modifier comes with them; modifier keys alone type nothing.
+  if (event->key() == Qt::Key_Escape) {
+    emit keyPressed(kEscapeCharCode);
+    return;
+  }
+  const QString text = event->text();
+  for (const QChar c : text) emit keyPressed(static_cast<std::int16_t>(c.unicode()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+  // The pixel under the pointer, counted from the inner area's top-left corner.
+  const QPointF inner = event->position() - QPointF(contentsRect().topLeft());
+  const float x = scaleX(std::floor(inner.x()));
+  const float y = scaleY(std::floor(inner.y()));
+  emit pointerMoved(buttonBits(event->buttons()), modifierBits(event->modifiers()), x, y);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) leftPressed_ = true;
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !leftPressed_) return;
+  leftPressed_ = false;
+  emit clicked();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double-click: its release is no click of its own.
+  if (event->button() != Qt::LeftButton) return;
+  leftPressed_ = false;
+  emit doubleClicked();
+}
+
+bool PictureBox::focusNextPrevChild(bool) { return false; }
+
+}  // namespace velmirun
