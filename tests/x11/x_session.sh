@@ -1,0 +1,68 @@
+# Helpers for tests that need a real X server: sourced, not run.
+# start_x_session starts Xvfb on a free display and openbox on it, and exports DISPLAY;
+# stop_x_session stops both. wait_for_player_window prints the player's window id.
+
+start_x_session() {
+  X_SESSION_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR=$X_SESSION_RUNTIME_DIR
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  X_SESSION_XVFB_PID=$!
+  local tries=0
+  until [[ -s $display_file ]]; do
+    ((++tries > 200)) && { echo "Xvfb did not start" >&2; return 1; }
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+  openbox >/dev/null 2>&1 &
+  X_SESSION_WM_PID=$!
+  tries=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((++tries > 200)) && { echo "openbox did not start" >&2; return 1; }
+    sleep 0.05
+  done
+}
+
+stop_x_session() {
+  [[ -n ${X_SESSION_WM_PID:-} ]] && kill "$X_SESSION_WM_PID" 2>/dev/null && wait "$X_SESSION_WM_PID" 2>/dev/null
+  [[ -n ${X_SESSION_XVFB_PID:-} ]] && kill "$X_SESSION_XVFB_PID" 2>/dev/null && wait "$X_SESSION_XVFB_PID" 2>/dev/null
+  [[ -n ${X_SESSION_RUNTIME_DIR:-} ]] && rm -rf "$X_SESSION_RUNTIME_DIR"
+  X_SESSION_WM_PID=
+  X_SESSION_XVFB_PID=
+  X_SESSION_RUNTIME_DIR=
+  return 0
+}
+
+# Prints the id of the visible window of process $1, waiting up to 10 s for it.
+wait_for_player_window() {
+  local pid=$1 tries=0 id
+  until id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) && [[ -n $id ]]; do
+    ((++tries > 1000)) && { echo "no window from process $pid" >&2; return 1; }
+    sleep 0.01
+  done
+  echo "$id"
+}
+
+# True while process $1 runs (a child that has ended but was not waited for does not).
+is_running() {
+  local state
+  state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) && [[ -n $state && $state != Z ]]
+}
+
+# Waits up to $2 seconds for process $1 (a child of this shell) to end; returns its status,
+# or 124 (after killing it) when it did not end in time.
+wait_for_exit() {
+  local pid=$1 limit_ms=$(($2 * 1000)) waited=0
+  while is_running "$pid"; do
+    if ((waited >= limit_ms)); then
+      kill -KILL "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      return 124
+    fi
+    sleep 0.01
+    waited=$((waited + 10))
+  done
+  wait "$pid"
+}
