@@ -1,0 +1,128 @@
+#pragma once
+
+// Kinematic model of the valve train seen side-on: a cam pushes the intermediate roller
+// along the curved guide face of the control piece; the roller presses the rocker roller
+// down, the rocker swings about its eye and its adjusting screw opens the valve.
+//
+// Positions are picture pixels (x right, y down); angles are degrees measured on the
+// screen clockwise from the rightward direction, so a growing angle turns clockwise.
+
+namespace velmirun::mechanism {
+
+// A point or vector in picture pixels.
+struct Point {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+inline constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+inline constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+inline constexpr Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
+
+// Length of a vector.
+double length(Point v);
+// Unit vector pointing at `degrees`.
+Point direction(double degrees);
+// Direction of a vector in degrees, in (-180, 180].
+double angleOf(Point v);
+// `p` turned clockwise by `degrees` about `centre`.
+Point rotateAbout(Point p, Point centre, double degrees);
+
+// --- Cam -------------------------------------------------------------------------------
+// Fixed axis the cam turns about.
+inline constexpr Point kCamAxis{326.0, 72.0};
+// Radius of the base circle, the part of the profile that leaves the roller at rest.
+inline constexpr double kCamBaseRadius = 71.5;
+// Distance from the axis to the tip of the nose.
+inline constexpr double kCamNoseReach = 107.0;
+// Radius of the blunt nose; the flanks are straight tangents from it to the base circle.
+inline constexpr double kCamNoseRadius = 61.0;
+// Radius of the fixed circle drawn on the cam's face.
+inline constexpr double kCamFaceCircleRadius = 61.0;
+// Nose direction at phase 0 (just before 5 o'clock) and the turn per phase step.
+inline constexpr double kCamAngleAtPhaseZero = 58.0;
+inline constexpr double kCamDegreesPerPhase = 20.0;
+
+// --- Intermediate roller ---------------------------------------------------------------
+// Outer radius of the ball bearing.
+inline constexpr double kRollerRadius = 45.0;
+// Radius of its bore, where the spring's upper leg ends.
+inline constexpr double kRollerBoreRadius = 11.0;
+// Centre while the cam leaves it alone; also the control piece's pivot.
+inline constexpr Point kRollerRest{242.0, 156.0};
+
+// --- Control piece ---------------------------------------------------------------------
+// Angle of the long edge of the top face at each lift level: it falls 5° to the right at
+// level 0 and is turned 15° and 40° counterclockwise at levels 1 and 2.
+inline constexpr double kControlPieceAngles[] = {5.0, -10.0, -35.0};
+// The roller's path starts from the rest centre in direction control-piece angle + this.
+inline constexpr double kGuideDirectionFromControlPiece = 165.0;
+// Radius of the arc the roller centre follows along the concave face; the face itself
+// lies one roller radius further out. The arc bends toward the rocker roller.
+inline constexpr double kGuidePathRadius = 86.0;
+
+// --- Rocker ----------------------------------------------------------------------------
+// Fixed eye the rocker swings about.
+inline constexpr Point kRockerEye{147.0, 278.0};
+// Outer radius of the eye's ring and radius of its bore.
+inline constexpr double kRockerEyeRadius = 40.0;
+inline constexpr double kRockerEyeBoreRadius = 10.0;
+// Radius of the roller the intermediate roller bears on.
+inline constexpr double kRockerRollerRadius = 34.0;
+// Direction from the intermediate roller's rest centre to the rocker roller's axle: the
+// two rollers touch at rest, so the valve moves as soon as the roller does.
+inline constexpr double kRockerRollerContactAngle = 87.0;
+// Axle of the rocker roller with the valve closed.
+Point rockerRollerAxleAtRest();
+// Lower (valve-side) end of the adjusting screw with the valve closed; the screw's axis
+// is vertical there.
+inline constexpr Point kScrewLowerEndAtRest{335.0, 339.0};
+
+// Where every moving part is for one cam angle and one control-piece angle.
+struct Pose {
+  double camAngle = 0.0;           // nose direction of the cam
+  double controlPieceAngle = 0.0;  // long edge of the control piece's top face
+  double guideDirection = 0.0;     // direction the roller leaves its rest centre in
+  double rollerTravel = 0.0;       // arc length the roller has run along the guide
+  Point roller;                    // centre of the intermediate roller
+  double rockerAngle = 0.0;        // clockwise swing of the rocker from rest
+  Point rockerRollerAxle;          // axle of the rocker roller
+  Point screwLowerEnd;             // valve-side end of the adjusting screw
+
+  // Distance of the roller from its rest centre.
+  double rollerDistance() const;
+  // Direction the roller has moved in from its rest centre (the guide direction at rest).
+  double pushDirection() const;
+  // How far the screw's lower end is below its closed position: the valve lift.
+  double screwDrop() const;
+};
+
+// The cam's nose direction at a phase step; keeps growing past phase 17.
+double camAngleForPhase(int phase);
+// The control piece's angle at a lift level 0..2.
+double controlPieceAngleForLevel(int level);
+
+// Signed distance from `p` to the cam profile with its nose at `camAngle`: negative inside.
+double camSignedDistance(Point p, double camAngle);
+
+// The outline of the cam: base circle, two straight flanks and the nose circle.
+struct CamProfile {
+  Point noseCentre;       // centre of the nose circle
+  double flankAngle = 0;  // angle at the axis between the nose direction and each flank's
+                          // tangent point on the base circle (the same on the nose circle)
+};
+CamProfile camProfile(double camAngle);
+
+// Centre of the roller after running `travel` along the guide of a control piece at
+// `controlPieceAngle`.
+Point guidePathPoint(double controlPieceAngle, double travel);
+// Centre of the circle the guide path runs on.
+Point guidePathCentre(double controlPieceAngle);
+
+// Solves the mechanism for any cam angle and any control-piece angle.
+Pose solvePose(double camAngle, double controlPieceAngle);
+
+// The pose shown in the picture of one phase step of one lift level.
+Pose poseFor(int level, int phase);
+
+}  // namespace velmirun::mechanism
