@@ -81,6 +81,8 @@ struct NumberCase {
   std::optional<std::uint64_t> expected;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+
 class FuzzSettingText : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(FuzzSettingText, ReadsOnlyPlainWholeNumbers) {

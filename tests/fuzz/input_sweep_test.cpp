@@ -135,6 +135,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kMax = std::numeric_limits<float>::max();
 constexpr float kDenormal = std::numeric_limits<float>::denorm_min();
 
+void PrintTo(const ExtremeMove& c, std::ostream* out) { *out << c.name; }
+
 class ExtremeCoordinates : public testing::TestWithParam<ExtremeMove> {};
 
 TEST_P(ExtremeCoordinates, SpeedModeRefusesOnlyProductsAFloatCannotHold) {

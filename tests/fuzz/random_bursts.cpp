@@ -75,18 +75,14 @@ InputEvent RandomBursts::keyPress() {
 InputEvent RandomBursts::pointerMove() {
   const std::uint32_t kind = random_.below(100);
   if (kind < 45) return moveBy(8, -8, 8);  // the pointer wanders a little
-  if (kind < 60) {
-    return moveTo(random_.between(0, kBoxColumns - 1), random_.between(0, kPictureRows - 1));
-  }
+  if (kind < 60) return moveWithin(0, kBoxColumns - 1, 0, kPictureRows - 1);
   if (kind < 65) {  // the edges and corners of the picture
-    return moveTo(random_.oneIn(2) ? 0 : kBoxColumns - 1, random_.oneIn(2) ? 0 : kPictureRows - 1);
+    const long long col = random_.oneIn(2) ? 0 : kBoxColumns - 1;
+    const long long row = random_.oneIn(2) ? 0 : kPictureRows - 1;
+    return moveTo(col, row);
   }
-  if (kind < 80) {
-    return moveTo(random_.between(0, kBoxColumns - 1), random_.between(kPictureRows, kBoxRows - 1));
-  }
-  if (kind < 95) {  // around the box: the border and a little beyond
-    return moveTo(random_.between(-40, kBoxColumns + 40), random_.between(-40, kBoxRows + 40));
-  }
+  if (kind < 80) return moveWithin(0, kBoxColumns - 1, kPictureRows, kBoxRows - 1);
+  if (kind < 95) return moveWithin(-40, kBoxColumns + 40, -40, kBoxRows + 40);  // border and beyond
   // Anywhere the window system can report while a button holds the pointer.
   const auto col =
       random_.between(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
@@ -95,9 +91,19 @@ InputEvent RandomBursts::pointerMove() {
   return pointerAtPixel(col, row);
 }
 
+// Every draw is a statement of its own: the order in which function arguments are
+// evaluated differs between compilers, and one seed must give the same run with all.
+
 InputEvent RandomBursts::moveBy(long long maxColStep, long long minRowStep, long long maxRowStep) {
-  return moveTo(pointerCol_ + random_.between(-maxColStep, maxColStep),
-                pointerRow_ + random_.between(minRowStep, maxRowStep));
+  const long long col = pointerCol_ + random_.between(-maxColStep, maxColStep);
+  const long long row = pointerRow_ + random_.between(minRowStep, maxRowStep);
+  return moveTo(col, row);
+}
+
+InputEvent RandomBursts::moveWithin(long long colLo, long long colHi, long long rowLo, long long rowHi) {
+  const long long col = random_.between(colLo, colHi);
+  const long long row = random_.between(rowLo, rowHi);
+  return moveTo(col, row);
 }
 
 InputEvent RandomBursts::moveTo(long long col, long long row) {
@@ -110,8 +116,9 @@ InputEvent RandomBursts::rawPointerMove() {
   if (random_.oneIn(4)) {
     // Any float inside the box's scale, between the pixel positions as well.
     const auto fraction = [this] { return static_cast<double>(random_.next() >> 11) * 0x1p-53; };
-    return pointerAtRawValues(static_cast<float>(fraction() * kBoxScaleWidth),
-                              static_cast<float>(fraction() * kBoxRows / kPixelsPerUnitDown));
+    const auto x = static_cast<float>(fraction() * kBoxScaleWidth);
+    const auto y = static_cast<float>(fraction() * kBoxRows / kPixelsPerUnitDown);
+    return pointerAtRawValues(x, y);
   }
   // Either coordinate, or both, may be raw; the other then comes from a pixel.
   const std::uint32_t kind = random_.below(3);

@@ -21,6 +21,7 @@ private:
   InputEvent keyPress();
   InputEvent pointerMove();
   InputEvent moveBy(long long maxColStep, long long minRowStep, long long maxRowStep);
+  InputEvent moveWithin(long long colLo, long long colHi, long long rowLo, long long rowHi);
   InputEvent moveTo(long long col, long long row);
   InputEvent rawPointerMove();
   float rawCoordinate();

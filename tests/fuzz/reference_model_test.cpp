@@ -40,6 +40,8 @@ struct KnownRun {
   std::vector<int> shown;  // phases the following passes show
 };
 
+void PrintTo(const KnownRun& c, std::ostream* out) { *out << c.name; }
+
 class ModelRuns : public testing::TestWithParam<KnownRun> {};
 
 TEST_P(ModelRuns, ShowTheKnownPhases) {
