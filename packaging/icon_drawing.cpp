@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -80,13 +81,13 @@ void paintRocker(QPainter& painter, const IconColours& colours, bool detailed) {
   }
 }
 
-void paintRoller(QPainter& painter, const IconColours& colours, bool detailed, double pixel) {
+void paintRoller(QPainter& painter, const IconColours& colours, bool detailed, double line) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(colours.roller);
   painter.drawEllipse(kRollerCentre, kRollerRadius, kRollerRadius);
   if (detailed) {
     // The gap between the outer ring and the ring of balls.
-    painter.setPen(QPen(colours.rollerLine, pixel));
+    painter.setPen(QPen(colours.rollerLine, line));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(kRollerCentre, kRollerRadius - 1.5, kRollerRadius - 1.5);
   }
@@ -96,14 +97,15 @@ void paintRoller(QPainter& painter, const IconColours& colours, bool detailed, d
 }
 
 void paintCrosshair(QPainter& painter, const IconColours& colours, double scale) {
-  // One device pixel wide and on whole pixels at every size, so the red stays pure.
-  const int x = static_cast<int>(std::floor(kRollerCentre.x() * scale));
-  const int y = static_cast<int>(std::floor(kRollerCentre.y() * scale));
+  // On whole device pixels at every size, so the red stays pure even in the small palettes.
+  const int width = std::max(1, static_cast<int>(std::lround(scale)));
+  const int x = static_cast<int>(std::lround(kRollerCentre.x() * scale - width / 2.0));
+  const int y = static_cast<int>(std::lround(kRollerCentre.y() * scale - width / 2.0));
   const int reach = static_cast<int>(std::lround(kCrosshairHalfLength * scale));
   painter.save();
   painter.resetTransform();
-  painter.fillRect(QRect(x - reach, y, 2 * reach + 1, 1), colours.crosshair);
-  painter.fillRect(QRect(x, y - reach, 1, 2 * reach + 1), colours.crosshair);
+  painter.fillRect(QRect(x - reach, y, 2 * reach + width, width), colours.crosshair);
+  painter.fillRect(QRect(x, y - reach, width, 2 * reach + width), colours.crosshair);
   painter.restore();
 }
 
@@ -126,8 +128,8 @@ void paintControlPiece(QPainter& painter, const IconColours& colours) {
   painter.drawPolygon(top);
 }
 
-void paintCam(QPainter& painter, const IconColours& colours, bool detailed, double pixel) {
-  painter.setPen(QPen(colours.camLine, pixel));
+void paintCam(QPainter& painter, const IconColours& colours, bool detailed, double line) {
+  painter.setPen(QPen(colours.camLine, line));
   painter.setBrush(colours.camFace);
   painter.drawPath(camOutline());
   painter.setBrush(Qt::NoBrush);
@@ -182,19 +184,19 @@ IconColours twoToneIconColours() {
   return colours;
 }
 
-void paintMechanismIcon(QPainter& painter, int size, const IconColours& colours) {
+void paintMechanismIcon(QPainter& painter, int size, const IconColours& colours, IconEdges edges) {
   painter.save();
-  // Smoothed edges would blend into colours that the small palettes do not have.
-  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::Antialiasing, edges == IconEdges::Smooth);
   painter.fillRect(QRect(0, 0, size, size), colours.background);
   const double scale = size / kGrid;
   painter.scale(scale, scale);
-  const double pixel = 1.0 / scale;  // one device pixel in grid units
+  // Outlines: one grid unit, but never thinner than a device pixel.
+  const double line = std::max(1.0, 1.0 / scale);
   const bool detailed = size >= 24;
 
   paintRocker(painter, colours, detailed);
-  paintCam(painter, colours, detailed, pixel);
-  paintRoller(painter, colours, detailed, pixel);
+  paintCam(painter, colours, detailed, line);
+  paintRoller(painter, colours, detailed, line);
   paintCrosshair(painter, colours, scale);
   paintControlPiece(painter, colours);
   painter.restore();

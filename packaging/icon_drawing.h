@@ -32,9 +32,13 @@ IconColours fullIconColours();
 // Black and white only: parts are told apart by black gaps between white shapes.
 IconColours twoToneIconColours();
 
-// Paints the mechanism icon over the square (0, 0, size, size) of the painter, with hard
-// edges so that every pixel holds one of the given colours. Small sizes leave out details
-// that would only blur.
-void paintMechanismIcon(QPainter& painter, int size, const IconColours& colours);
+// Hard edges keep every pixel in one of the given colours, as the small palettes need;
+// smooth edges suit the large full-colour sizes.
+enum class IconEdges { Hard, Smooth };
+
+// Paints the mechanism icon over the square (0, 0, size, size) of the painter. Small sizes
+// leave out details that would only blur.
+void paintMechanismIcon(QPainter& painter, int size, const IconColours& colours,
+                        IconEdges edges = IconEdges::Hard);
 
 }  // namespace velmirun

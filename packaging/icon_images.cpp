@@ -28,4 +28,12 @@ IconImages drawIconImages() {
   return images;
 }
 
+QImage drawLargeIconImage(int size) {
+  QImage picture(size, size, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  paintMechanismIcon(painter, size, fullIconColours(), IconEdges::Smooth);
+  painter.end();
+  return picture;
+}
+
 }  // namespace velmirun

@@ -14,4 +14,8 @@ struct IconImages {
 // Draws the mechanism at both sizes and reduces each picture to its palette.
 IconImages drawIconImages();
 
+// The same picture at a larger size, in full colour with smooth edges, for desktops and
+// software centres that want more than 32 × 32. Not one of the program's own images.
+QImage drawLargeIconImage(int size);
+
 }  // namespace velmirun

@@ -1,5 +1,6 @@
 // Writes the application icon as PNG files into a hicolor icon-theme tree, for installation:
-//   <dir>/16x16/apps/velmirun.png and <dir>/32x32/apps/velmirun.png (the 16-colour images).
+//   <dir>/16x16/apps/velmirun.png and <dir>/32x32/apps/velmirun.png (the 16-colour images),
+//   <dir>/64x64/apps/velmirun.png and <dir>/128x128/apps/velmirun.png (full colour).
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
   }
   const QString themeDir = QString::fromLocal8Bit(argv[1]);
   const velmirun::IconImages images = velmirun::drawIconImages();
-  for (const QImage& image : {images.sixteenColour16, images.sixteenColour32}) {
+  for (const QImage& image :
+       {images.sixteenColour16, images.sixteenColour32, velmirun::drawLargeIconImage(64),
+        velmirun::drawLargeIconImage(128)}) {
     if (!writeIcon(themeDir, image)) {
       std::fprintf(stderr, "cannot write the %dx%d icon into %s\n", image.width(), image.height(),
                    argv[1]);

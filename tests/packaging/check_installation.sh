@@ -66,7 +66,7 @@ check_tree() {
   local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
   local copyright=$prefix/share/doc/velmirun/copyright
   local size icon
-  for size in 16 32; do
+  for size in 16 32 64 128; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/velmirun.png
     if [[ ! -f $icon ]]; then
       fail "$what: ${size}x${size} icon missing"

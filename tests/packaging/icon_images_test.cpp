@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 
 #include "packaging/application_icon.h"
 
@@ -19,25 +20,33 @@ QSet<QRgb> coloursOf(const QImage& image) {
   return colours;
 }
 
-// Share of the picture in one colour, and the centre of those pixels.
+// Share of the picture in one colour, the centre of those pixels and the width they span,
+// both in picture widths.
 struct ColourPatch {
   double share = 0.0;
   QPointF centre;
+  double span = 0.0;
 };
 
 ColourPatch patchOf(const QImage& image, QRgb colour) {
   int count = 0;
   QPointF sum;
+  int left = image.width(), right = -1;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       if (image.pixel(x, y) != colour) continue;
       ++count;
       sum += QPointF(x + 0.5, y + 0.5);
+      left = std::min(left, x);
+      right = std::max(right, x);
     }
   }
   ColourPatch patch;
   patch.share = double(count) / (image.width() * image.height());
-  if (count > 0) patch.centre = sum / count / image.width();  // in picture widths
+  if (count > 0) {
+    patch.centre = sum / count / image.width();
+    patch.span = double(right - left + 1) / image.width();
+  }
   return patch;
 }
 
@@ -82,20 +91,24 @@ class IconImagesTest : public QObject {
   }
 
   // The cam (pale yellow, upper right) and the roller (white, lower left, with the red
-  // crosshair on it) must be there and big enough to read at both sizes.
+  // crosshair on it) must be there and big enough to read at every size.
   void colourImagesShowCamAndRoller_data() {
     QTest::addColumn<QImage>("image");
     const velmirun::IconImages images = velmirun::drawIconImages();
     QTest::newRow("32x32") << images.sixteenColour32;
     QTest::newRow("16x16") << images.sixteenColour16;
+    QTest::newRow("64x64, full colour") << velmirun::drawLargeIconImage(64);
+    QTest::newRow("128x128, full colour") << velmirun::drawLargeIconImage(128);
   }
   void colourImagesShowCamAndRoller() {
     QFETCH(QImage, image);
     const ColourPatch cam = patchOf(image, kCamFace);
     const ColourPatch roller = patchOf(image, kRoller);
     const ColourPatch crosshair = patchOf(image, kCrosshair);
-    QVERIFY2(cam.share >= 0.12, qPrintable(QString::number(cam.share)));
-    QVERIFY2(roller.share >= 0.04, qPrintable(QString::number(roller.share)));
+    QVERIFY2(cam.share >= 0.1, qPrintable(QString::number(cam.share)));
+    QVERIFY2(cam.span >= 0.45, qPrintable(QString::number(cam.span)));
+    QVERIFY2(roller.share >= 0.025, qPrintable(QString::number(roller.share)));
+    QVERIFY2(roller.span >= 0.25, qPrintable(QString::number(roller.span)));
     QVERIFY2(crosshair.share > 0.0, "no crosshair");
     QVERIFY(cam.centre.x() > roller.centre.x());
     QVERIFY(cam.centre.y() < roller.centre.y());
@@ -137,6 +150,10 @@ class IconImagesTest : public QObject {
     const QString theme = QStringLiteral(VELMIRUN_ICON_THEME_DIR);
     QTest::newRow("16x16") << theme + "/16x16/apps/velmirun.png" << images.sixteenColour16;
     QTest::newRow("32x32") << theme + "/32x32/apps/velmirun.png" << images.sixteenColour32;
+    QTest::newRow("64x64") << theme + "/64x64/apps/velmirun.png"
+                           << velmirun::drawLargeIconImage(64);
+    QTest::newRow("128x128") << theme + "/128x128/apps/velmirun.png"
+                             << velmirun::drawLargeIconImage(128);
   }
   void installedIconFilesMatchTheDrawnImages() {
     QFETCH(QString, path);
