@@ -102,6 +102,10 @@ check_tree() {
       fail "$what: metainfo does not launch $app_id.desktop"
     grep -q "<release version=\"$version\"" "$metainfo" ||
       fail "$what: metainfo has no release $version"
+    local binary
+    for binary in $(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo"); do
+      [[ -x $prefix/bin/$binary ]] || fail "$what: metainfo provides $binary, which is not installed"
+    done
   fi
 }
 
