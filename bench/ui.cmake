@@ -1,1 +1,8 @@
-# Benchmarks of this area are added here.
+# The window under an X server: start-up times seen from outside, and passes per second.
+# Run them through ui_bench.sh, which starts Xvfb and openbox.
+find_package(X11 REQUIRED)
+add_executable(bench_ui_startup_probe
+  ui_startup_probe.cpp
+  ${PROJECT_SOURCE_DIR}/tests/e2e/x11_frame_reader.cpp)
+target_include_directories(bench_ui_startup_probe PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(bench_ui_startup_probe PRIVATE velmirun_frames X11::X11 Qt6::Gui)

@@ -1,0 +1,76 @@
+// Watches the program's window from outside, polling its picture every millisecond, and
+// prints each change of the frame on show as "<ms> <slot>" (ms since the window was found,
+// slot -1 for no frame). Prints "ready" once the reference pictures are drawn, so the
+// caller can start the program only then and miss none of its first frames. Stops after
+// `frames` different pictures have been seen, or after `ms` at the latest.
+//
+//   e2e_frame_watch <window name prefix> <frames> <ms>
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "x11_frame_reader.h"
+
+namespace {
+
+// The window may vanish while it is read, when the program ends: that is no error here.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s <window name prefix> <frames> <ms>\n", argv[0]);
+    return 2;
+  }
+  const std::string prefix = argv[1];
+  const int framesWanted = std::atoi(argv[2]);
+  const double watchMs = std::atof(argv[3]);
+
+  int qtArgc = 3;
+  char arg0[] = "watch", arg1[] = "-platform", arg2[] = "offscreen";
+  char* qtArgv[] = {arg0, arg1, arg2, nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+  const velmirun::e2e::FrameReader reader;
+
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "cannot open the X display\n");
+    return 2;
+  }
+  XSetErrorHandler(ignoreXErrors);
+  std::printf("ready\n");
+  std::fflush(stdout);
+
+  using Clock = std::chrono::steady_clock;
+  const auto giveUp = Clock::now() + std::chrono::seconds(20);
+  std::optional<Window> window;
+  while (!(window = velmirun::e2e::clientWindowNamed(display, prefix))) {
+    if (Clock::now() > giveUp) {
+      std::fprintf(stderr, "no window named %s\n", prefix.c_str());
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto found = Clock::now();
+  int last = -2;
+  int framesSeen = 0;
+  while (framesSeen < framesWanted) {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - found).count();
+    if (ms > watchMs) break;
+    const int slot = reader.slotShownBy(display, *window, last + 1);
+    if (slot != last) {
+      std::printf("%.1f %d\n", ms, slot);
+      std::fflush(stdout);
+      last = slot;
+      if (slot >= 0) ++framesSeen;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  XCloseDisplay(display);
+  return 0;
+}

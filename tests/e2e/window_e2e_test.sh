@@ -1,0 +1,235 @@
+#!/bin/bash
+# End-to-end test of the real program under its own Xvfb and openbox: the caption, the
+# fixed 516 × 386 frame, slot 0 and then the running animation on screen, and each way of
+# ending it (Esc, a double-click, the desktop's close command, SIGTERM) with status 0.
+#
+#   window_e2e_test.sh <velmirun> <e2e_frame_watch> <directory for screenshots>
+set -u
+
+program=$1
+frame_watch=$2
+shots=$3
+
+caption='VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit'
+failures=0
+work=$(mktemp -d)
+mkdir -p "$shots"
+
+xvfb_pid=
+wm_pid=
+app_pid=
+
+cleanup() {
+  for pid in $app_pid $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+pass() {
+  echo "ok: $*"
+}
+
+now_ms() {
+  echo $(( $(date +%s%N) / 1000000 ))
+}
+
+# --- display and window manager -----------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "FAIL: openbox did not start"; exit 1; }
+echo "display $DISPLAY with openbox"
+
+# --- helpers for one run of the program ---------------------------------------------
+start_program() {
+  "$program" 2>>"$work/program.log" &
+  app_pid=$!
+}
+
+# Prints the window id of the running program once it is mapped.
+program_window() {
+  local wid
+  for _ in $(seq 400); do
+    wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.025
+  done
+  return 1
+}
+
+# Waits for the program to end, at most $1 ms; sets ended_ms and status.
+wait_for_end() {
+  local limit=$1 start
+  start=$(now_ms)
+  while kill -0 "$app_pid" 2>/dev/null; do
+    if [ $(( $(now_ms) - start )) -gt "$limit" ]; then
+      ended_ms=-1
+      kill -KILL "$app_pid" 2>/dev/null
+      wait "$app_pid" 2>/dev/null
+      status=-1
+      app_pid=
+      return 1
+    fi
+    sleep 0.005
+  done
+  ended_ms=$(( $(now_ms) - start ))
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  return 0
+}
+
+# Checks that the program ended with status 0 within a second of the request.
+expect_clean_end() {
+  local what=$1
+  if ! wait_for_end 1000; then
+    fail "$what: still running a second after the request"
+  elif [ "$status" -ne 0 ]; then
+    fail "$what: exit status $status"
+  else
+    pass "$what: ended with status 0 after $ended_ms ms"
+  fi
+  if [ -n "$(xdotool search --name '^VelmirunVVA' 2>/dev/null)" ]; then
+    fail "$what: a window is left behind"
+  fi
+}
+
+# --- run 1: settings, frames on screen, Esc -------------------------------------------
+"$frame_watch" VelmirunVVA 6 30000 >"$work/frames" 2>"$work/watch.log" &
+watch_pid=$!
+for _ in $(seq 400); do
+  grep -q ready "$work/frames" 2>/dev/null && break
+  sleep 0.025
+done
+start_program
+wid=$(program_window) || { fail "no window appeared"; exit 1; }
+
+name=$(xprop -id "$wid" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+[ "$name" = "$caption" ] && pass "caption (_NET_WM_NAME)" || fail "caption is '$name'"
+wm_name=$(xprop -id "$wid" WM_NAME | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p')
+[ "$wm_name" = "$caption" ] && pass "caption (WM_NAME)" || fail "WM_NAME is '$wm_name'"
+
+geometry=$(xwininfo -id "$wid")
+width=$(sed -n 's/^ *Width: //p' <<<"$geometry")
+height=$(sed -n 's/^ *Height: //p' <<<"$geometry")
+[ "$width x $height" = "516 x 386" ] && pass "client area 516 x 386" || fail "client area $width x $height"
+
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+if grep -q 'minimum size: 516 by 386' <<<"$hints" && grep -q 'maximum size: 516 by 386' <<<"$hints"; then
+  pass "fixed frame (WM_NORMAL_HINTS minimum = maximum = 516 x 386)"
+else
+  fail "size hints: $hints"
+fi
+
+# _MOTIF_WM_HINTS: flags, functions, decorations. No minimise (functions 0x08, decorations
+# 0x20) and no maximise (0x10, 0x40) may be asked for.
+motif=$(xprop -id "$wid" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ' ')
+IFS=, read -r m_flags m_functions m_decorations _ <<<"$motif"
+if [ -n "$motif" ] && (( (m_functions & 0x18) == 0 && (m_decorations & 0x60) == 0 && (m_flags & 0x3) == 0x3 )); then
+  pass "no minimise or maximise box asked for (_MOTIF_WM_HINTS $motif)"
+else
+  fail "_MOTIF_WM_HINTS is '$motif'"
+fi
+
+wait "$watch_pid"
+# The frames seen, in order, leaving out moments without a picture.
+seen=$(awk '$2 >= 0 { print $2 }' "$work/frames" | uniq | tr '\n' ' ')
+echo "frames seen: $seen"
+read -r -a seen_slots <<<"$seen"
+if [ "${#seen_slots[@]}" -gt 0 ] && [ "${seen_slots[0]}" = 0 ]; then
+  pass "slot 0 is the first picture on screen"
+else
+  fail "first picture on screen is not slot 0 (seen: $seen)"
+fi
+if [ "${#seen_slots[@]}" -gt 1 ] && [ "${seen_slots[1]}" = 37 ]; then
+  pass "the loop's first frame is slot 37"
+else
+  fail "slot 0 is not followed by slot 37 (seen: $seen)"
+fi
+# The start-up run moves forward through lift level 2, one phase per pass; a busy machine
+# may hide a pass from the watcher, so up to three phases between sightings are fine.
+previous=
+in_order=yes
+for slot in "${seen_slots[@]:1}"; do
+  if (( slot < 36 || slot > 53 )); then in_order=no; fi
+  if [ -n "$previous" ] && (( (slot - previous + 18) % 18 < 1 || (slot - previous + 18) % 18 > 3 )); then
+    in_order=no
+  fi
+  previous=$slot
+done
+if [ "$in_order" = yes ] && [ "${#seen_slots[@]}" -ge 6 ]; then
+  pass "the start-up run steps forward through lift level 2"
+else
+  fail "the start-up run is not 37, 38, 39, ... (seen: $seen)"
+fi
+
+# Two screenshots apart in time, for looking at and for a first check of motion.
+import -window "$wid" "$shots/running_1.png"
+sleep 0.4
+import -window "$wid" "$shots/running_2.png"
+differing=$(compare -metric AE "$shots/running_1.png" "$shots/running_2.png" null: 2>&1)
+size=$(identify -format '%wx%h' "$shots/running_1.png")
+[ "$size" = "516x386" ] && pass "screenshot is 516x386" || fail "screenshot size $size"
+[ "${differing%% *}" != 0 ] && pass "the picture moves ($differing pixels changed)" || fail "the picture stands still"
+
+xdotool key --window "$wid" Escape
+expect_clean_end "Esc"
+
+# --- run 2: double-click --------------------------------------------------------------
+start_program
+wid=$(program_window) || { fail "no window appeared"; exit 1; }
+sleep 0.5
+xdotool mousemove --window "$wid" 200 150 click --repeat 2 --delay 60 1
+expect_clean_end "double-click"
+
+# --- run 3: the desktop's close command -----------------------------------------------
+start_program
+wid=$(program_window) || { fail "no window appeared"; exit 1; }
+sleep 0.5
+wmctrl -i -c "$wid"
+expect_clean_end "close command (wmctrl -c)"
+
+# --- run 4: SIGTERM -------------------------------------------------------------------
+start_program
+wid=$(program_window) || { fail "no window appeared"; exit 1; }
+sleep 0.5
+kill -TERM "$app_pid"
+expect_clean_end "SIGTERM"
+
+# --- run 5: Esc as soon as the window shows, while the frames may still load ----------
+start_program
+wid=$(program_window) || { fail "no window appeared"; exit 1; }
+xdotool key --window "$wid" Escape
+expect_clean_end "Esc at once"
+
+if [ -s "$work/program.log" ] && grep -v 'XDG_RUNTIME_DIR' "$work/program.log" | grep -q .; then
+  echo "program messages:"; cat "$work/program.log"
+fi
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
