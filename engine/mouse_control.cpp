@@ -4,15 +4,22 @@
 
 namespace velmirun {
 
+namespace {
+
+// The smallest magnitude that rounds to infinity in single precision: the largest float
+// plus half a unit in its last place.
+constexpr double kSingleOverflowThreshold = 0x1.ffffffp+127;
+
+}  // namespace
+
 InputOutcome applyPointerMove(RunState& s, float x, float y) {
   if (s.nm == mouse_mode::speed) {
     // X × 70 first, then × Y, in double; kept in single precision with its fraction.
     const double product = static_cast<double>(x) * static_cast<double>(kSpeedFactor) * y;
-    const auto count = static_cast<float>(product);
-    // Overflow into infinity, or a product that is not a number, is the floating-point
-    // error; a bad count must never reach the pause.
-    if (!std::isfinite(product) || !std::isfinite(count)) return InputOutcome::floatingPointError;
-    s.k = count;
+    // A product that is not a number, or one that would round to infinity in single
+    // precision, is the floating-point error; a bad count must never reach the pause.
+    if (!(std::fabs(product) < kSingleOverflowThreshold)) return InputOutcome::floatingPointError;
+    s.k = static_cast<float>(product);
     return InputOutcome::handled;
   }
   s.k = kScrubPauseCount;

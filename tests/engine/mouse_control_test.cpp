@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SpeedMode, testing::Values(
   SpeedCase{"Centre",       7.441399f,  7.5f,       3906.7346f},
   SpeedCase{"BottomRight",  14.853730f, 14.9609375f, 15555.801f},
   SpeedCase{"NegativeX",    -1.0f,      2.0f,       -140.0f},
-  SpeedCase{"FarOutside",   1000.0f,    1000.0f,    70'000'000.0f}),
+  SpeedCase{"FarOutside",   1000.0f,    1000.0f,    70'000'000.0f},
+  // Just below the overflow threshold the product still rounds to the largest float.
+  SpeedCase{"RoundsDownToLargestFloat", 0x1.fffffep+127f / 70.0f, 1.0f,
+            static_cast<float>(static_cast<double>(0x1.fffffep+127f / 70.0f) * 70.0)}),
   [](const testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
