@@ -4,8 +4,8 @@
 #   2. cpack -G DEB, then dpkg into a scratch root whose package database holds only the
 #      packages the .deb depends on, copied from this system, so dpkg itself checks that the
 #      declared dependencies exist and are new enough; then dpkg removes it again.
-# In both trees: the programs, the desktop entry, the icons, the metainfo and the copyright
-# file are there, desktop-file-validate and appstreamcli validate pass, and the entries
+# In both trees: the programs, the desktop entry, the icons, the metainfo, the manual pages,
+# the changelog and the copyright file are there, desktop-file-validate and appstreamcli validate pass, and the entries
 # point at each other.
 #
 # Usage: check_installation.sh BUILD_DIR VERSION_TEXT
@@ -75,6 +75,13 @@ check_tree() {
     fi
   done
   grep -q '^License: Expat' "$copyright" 2>/dev/null || fail "$what: copyright file missing or without licence"
+  local page
+  for page in velmirun velmirun-frames; do
+    gzip -cd "$prefix/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^\.TH ${page^^} 1 " ||
+      fail "$what: manual page $page(1) missing or unreadable"
+  done
+  [[ $(gzip -cd "$prefix/share/doc/velmirun/changelog.gz" 2>/dev/null | head -n 1) == "velmirun ($version) "* ]] ||
+    fail "$what: changelog missing or not for $version"
 
   if [[ ! -f $desktop ]]; then
     fail "$what: desktop entry missing"
