@@ -1,28 +1,442 @@
 #include "frames/frame_renderer.h"
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
+#include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 #include "frames/frame_slots.h"
 
 namespace velmirun {
 
-// Stand-in until the mechanism renderer lands: a disc with a line at the cam angle.
-QImage renderFrame(int slot, qreal devicePixelRatio) {
+namespace mech = mechanism;
+
+namespace {
+
+// --- Colours --------------------------------------------------------------------------
+const QColor kCamFill(252, 252, 136);         // pale-yellow cam face
+const QColor kCamLine(122, 92, 22);           // dark brown-gold outline and face circle
+const QColor kWhite(255, 255, 255);
+const QColor kRingEdge(150, 150, 156);        // shadowed edge of a white ring
+const QColor kBearingGap(34, 34, 38);         // dark gaps between the balls
+const QColor kBore(22, 22, 24);               // dark bore of the intermediate roller
+const QColor kCrosshair(228, 26, 26);         // red crosshair at the roller's rest centre
+const QColor kControlTop(244, 132, 100);      // salmon top face of the control piece
+const QColor kControlTopShade(214, 108, 80);
+const QColor kControlFront(132, 132, 132);    // grey front face of the control piece
+const QColor kControlFrontLight(156, 156, 156);
+const QColor kControlFrontDark(112, 112, 112);
+const QColor kControlSide(82, 82, 84);        // faces turned away from the light
+const QColor kControlEdge(56, 56, 58);
+const QColor kRockerLime(184, 212, 56);       // lit top of the rocker
+const QColor kRockerOlive(72, 84, 40);        // shadowed underside of the rocker
+const QColor kRockerEdge(46, 54, 24);
+const QColor kHubGreen(120, 168, 44);         // green hub of the rocker roller
+const QColor kBlack(0, 0, 0);
+const QColor kSteelDark(70, 74, 80);          // metallic adjusting screw and lock nut
+const QColor kSteelMid(150, 156, 164);
+const QColor kSteelLight(236, 240, 244);
+const QColor kSpringWire(150, 110, 95);       // brown torsion spring
+const QColor kSpringShadow(92, 62, 52);
+const QColor kSpringGleam(204, 164, 146);
+
+// --- Drawing sizes that the model does not need ------------------------------------------
+constexpr double kBearingOuterRingInner = 36.0;  // inner radius of the outer ring
+constexpr double kBearingBallCircle = 31.0;      // radius the ball centres lie on
+constexpr double kBearingBallRadius = 4.3;
+constexpr int kBearingBalls = 20;
+constexpr double kBearingInnerRingOuter = 26.0;
+constexpr double kCrosshairHalfLength = 13.0;
+constexpr double kRockerBushRadius = 21.0;       // white bush inside the eye's ring
+constexpr double kRockerHubRadius = 17.0;        // green hub of the rocker roller
+constexpr double kRockerRingRadius = 10.0;       // white ring around its bore
+constexpr double kRockerBoreRadius = 5.5;
+constexpr double kScrewHalfWidth = 7.0;
+constexpr double kScrewTop = 222.0;              // upper end of the screw at rest
+constexpr double kNutTop = 228.0;                // lock nut on the rocker's right end
+constexpr double kNutHalfWidth = 14.0;
+constexpr double kSpringCoilRadius = 22.0;
+const QPointF kControlPieceDepth(9.0, -12.0);    // how the block recedes into the picture
+
+QPointF toQt(mech::Point p) { return {p.x, p.y}; }
+
+mech::Point fromQt(QPointF p) { return {p.x(), p.y()}; }
+
+QPointF polar(QPointF centre, double radius, double degrees) {
+  const mech::Point d = mech::direction(degrees);
+  return centre + QPointF(d.x, d.y) * radius;
+}
+
+QPainterPath disc(QPointF centre, double radius) {
+  QPainterPath path;
+  path.addEllipse(centre, radius, radius);
+  return path;
+}
+
+QPainterPath ring(QPointF centre, double outer, double inner) {
+  QPainterPath path;
+  path.addEllipse(centre, outer, outer);
+  path.addEllipse(centre, inner, inner);
+  path.setFillRule(Qt::OddEvenFill);
+  return path;
+}
+
+// A radial gradient lit from the upper left, so a flat disc or ring reads as round.
+QRadialGradient roundShading(QPointF centre, double radius, const QColor& light, const QColor& edge) {
+  QRadialGradient g(centre, radius, centre + QPointF(-0.35 * radius, -0.4 * radius));
+  g.setColorAt(0.0, light);
+  g.setColorAt(0.65, light.darker(108));
+  g.setColorAt(1.0, edge);
+  return g;
+}
+
+// A ring whose section is round: bright along its middle, darker at both edges.
+QRadialGradient ringShading(QPointF centre, double outer, double inner, const QColor& light,
+                            const QColor& edge) {
+  QRadialGradient g(centre, outer);
+  const double i = inner / outer;
+  g.setColorAt(0.0, edge);
+  g.setColorAt(i, edge);
+  g.setColorAt(i + (1.0 - i) * 0.4, light);
+  g.setColorAt(1.0, edge);
+  return g;
+}
+
+// --- Cam ----------------------------------------------------------------------------------
+
+QPolygonF camOutline(double camAngle) {
+  const mech::CamProfile profile = mech::camProfile(camAngle);
+  const QPointF axis = toQt(mech::kCamAxis);
+  const QPointF noseCentre = toQt(profile.noseCentre);
+  QPolygonF outline;
+  constexpr int kArcSteps = 60;
+  // Nose arc between the flank tangent points, then the base circle the long way round.
+  for (int i = 0; i <= kArcSteps; ++i) {
+    const double a = camAngle - profile.flankAngle + 2.0 * profile.flankAngle * i / kArcSteps;
+    outline << polar(noseCentre, mech::kCamNoseRadius, a);
+  }
+  for (int i = 0; i <= kArcSteps; ++i) {
+    const double a = camAngle + profile.flankAngle + (360.0 - 2.0 * profile.flankAngle) * i / kArcSteps;
+    outline << polar(axis, mech::kCamBaseRadius, a);
+  }
+  return outline;
+}
+
+void paintCam(QPainter& p, double camAngle) {
+  p.setPen(QPen(kCamLine, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(kCamFill);
+  p.drawPolygon(camOutline(camAngle));
+  // The fixed circle on the face does not turn with the cam.
+  p.setPen(QPen(kCamLine, 1.3));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(toQt(mech::kCamAxis), mech::kCamFaceCircleRadius, mech::kCamFaceCircleRadius);
+}
+
+// --- Rocker -------------------------------------------------------------------------------
+// Outlines at rest; the painter turns them with the rocker.
+
+QPainterPath rockerLever() {
+  QPainterPath path;
+  path.moveTo(150, 238);
+  path.cubicTo(185, 230, 215, 222, 246, 222);
+  path.cubicTo(262, 222, 280, 236, 292, 240);
+  path.lineTo(366, 240);
+  path.quadTo(372, 240, 372, 246);
+  path.lineTo(372, 312);
+  path.quadTo(372, 318, 366, 318);
+  path.lineTo(300, 318);
+  path.cubicTo(270, 318, 252, 292, 228, 292);
+  path.cubicTo(200, 292, 180, 316, 150, 318);
+  path.closeSubpath();
+  return path.united(disc(toQt(mech::kRockerEye), mech::kRockerEyeRadius));
+}
+
+void paintRockerLever(QPainter& p) {
+  const QPainterPath lever = rockerLever();
+  QLinearGradient body(0, 222, 0, 322);
+  body.setColorAt(0.0, kRockerLime);
+  body.setColorAt(0.45, kRockerLime.darker(125));
+  body.setColorAt(1.0, kRockerOlive);
+  p.setPen(QPen(kRockerEdge, 1.2));
+  p.setBrush(body);
+  p.drawPath(lever);
+
+  // The eye: green ring, white bush and black bore.
+  const QPointF eye = toQt(mech::kRockerEye);
+  p.setPen(QPen(kRockerEdge, 1.0));
+  p.setBrush(ringShading(eye, mech::kRockerEyeRadius, kRockerBushRadius, kRockerLime, kRockerOlive));
+  p.drawPath(ring(eye, mech::kRockerEyeRadius, kRockerBushRadius));
+  p.setBrush(roundShading(eye, kRockerBushRadius, kWhite, kRingEdge));
+  p.drawEllipse(eye, kRockerBushRadius, kRockerBushRadius);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlack);
+  p.drawEllipse(eye, mech::kRockerEyeBoreRadius, mech::kRockerEyeBoreRadius);
+}
+
+void paintScrew(QPainter& p) {
+  const double x = mech::kScrewLowerEndAtRest.x;
+  const double bottom = mech::kScrewLowerEndAtRest.y;
+  QLinearGradient steel(x - kScrewHalfWidth, 0, x + kScrewHalfWidth, 0);
+  steel.setColorAt(0.0, kSteelDark);
+  steel.setColorAt(0.3, kSteelLight);
+  steel.setColorAt(0.55, kSteelMid);
+  steel.setColorAt(1.0, kSteelDark);
+
+  // Threaded shank with a rounded foot on the valve side.
+  QPainterPath shank;
+  shank.moveTo(x - kScrewHalfWidth, kScrewTop);
+  shank.lineTo(x + kScrewHalfWidth, kScrewTop);
+  shank.lineTo(x + kScrewHalfWidth, bottom - 8.0);
+  shank.quadTo(x + kScrewHalfWidth, bottom, x, bottom);
+  shank.quadTo(x - kScrewHalfWidth, bottom, x - kScrewHalfWidth, bottom - 8.0);
+  shank.closeSubpath();
+  p.setPen(QPen(kSteelDark.darker(130), 0.8));
+  p.setBrush(steel);
+  p.drawPath(shank);
+  p.setPen(QPen(QColor(60, 64, 70, 150), 0.8));
+  for (double y = kScrewTop + 3.0; y < bottom - 10.0; y += 3.2)
+    p.drawLine(QPointF(x - kScrewHalfWidth + 0.5, y + 1.2), QPointF(x + kScrewHalfWidth - 0.5, y));
+
+  // Lock nut seated on the rocker's right end.
+  QLinearGradient nutSteel(x - kNutHalfWidth, 0, x + kNutHalfWidth, 0);
+  nutSteel.setColorAt(0.0, kSteelDark);
+  nutSteel.setColorAt(0.33, kSteelMid);
+  nutSteel.setColorAt(0.34, kSteelLight);
+  nutSteel.setColorAt(0.66, kSteelMid);
+  nutSteel.setColorAt(0.67, kSteelMid.darker(115));
+  nutSteel.setColorAt(1.0, kSteelDark);
+  p.setPen(QPen(kSteelDark.darker(130), 0.8));
+  p.setBrush(nutSteel);
+  p.drawRect(QRectF(x - kNutHalfWidth, kNutTop, 2.0 * kNutHalfWidth, 240.0 - kNutTop));
+}
+
+void paintRockerRoller(QPainter& p, QPointF axle) {
+  p.setPen(QPen(QColor(120, 120, 126), 1.0));
+  p.setBrush(roundShading(axle, mech::kRockerRollerRadius, kWhite, kRingEdge));
+  p.drawEllipse(axle, mech::kRockerRollerRadius, mech::kRockerRollerRadius);
+  p.setPen(QPen(kRockerEdge, 0.8));
+  p.setBrush(roundShading(axle, kRockerHubRadius, kRockerLime, kHubGreen.darker(150)));
+  p.drawEllipse(axle, kRockerHubRadius, kRockerHubRadius);
+  p.setBrush(roundShading(axle, kRockerRingRadius, kWhite, kRingEdge));
+  p.drawEllipse(axle, kRockerRingRadius, kRockerRingRadius);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlack);
+  p.drawEllipse(axle, kRockerBoreRadius, kRockerBoreRadius);
+}
+
+// --- Intermediate roller -------------------------------------------------------------------
+
+void paintBallBearing(QPainter& p, QPointF centre) {
+  const double outer = mech::kRollerRadius;
+  p.setPen(QPen(QColor(110, 110, 116), 1.0));
+  p.setBrush(kBearingGap);
+  p.drawEllipse(centre, outer, outer);
+  p.setBrush(ringShading(centre, outer, kBearingOuterRingInner, kWhite, kRingEdge));
+  p.drawPath(ring(centre, outer, kBearingOuterRingInner));
+
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < kBearingBalls; ++i) {
+    const QPointF ball = polar(centre, kBearingBallCircle, 360.0 * i / kBearingBalls);
+    p.setBrush(roundShading(ball, kBearingBallRadius, kWhite, kRingEdge));
+    p.drawEllipse(ball, kBearingBallRadius, kBearingBallRadius);
+  }
+
+  p.setPen(QPen(QColor(110, 110, 116), 0.8));
+  p.setBrush(ringShading(centre, kBearingInnerRingOuter, mech::kRollerBoreRadius, kWhite, kRingEdge));
+  p.drawPath(ring(centre, kBearingInnerRingOuter, mech::kRollerBoreRadius));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBore);
+  p.drawEllipse(centre, mech::kRollerBoreRadius, mech::kRollerBoreRadius);
+}
+
+void paintCrosshair(QPainter& p) {
+  // On the pixel centre of the rest position, so the thin lines stay crisp.
+  const QPointF c = toQt(mech::kRollerRest) + QPointF(0.5, 0.5);
+  p.setPen(QPen(kCrosshair, 1.0, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(c - QPointF(kCrosshairHalfLength, 0), c + QPointF(kCrosshairHalfLength, 0));
+  p.drawLine(c - QPointF(0, kCrosshairHalfLength), c + QPointF(0, kCrosshairHalfLength));
+}
+
+// --- Control piece --------------------------------------------------------------------------
+// Drawn for level 0's angle and turned about the roller's rest centre for other angles.
+
+struct ControlPieceShape {
+  QPolygonF front;  // face toward the viewer, concave toward the roller
+  QPolygonF top;    // top face seen from above
+};
+
+ControlPieceShape controlPieceShape(double controlPieceAngle) {
+  const double level0 = mech::controlPieceAngleForLevel(0);
+  // The concave face lies one roller radius outside the arc the roller centre runs on.
+  const QPointF guideCentre = toQt(mech::guidePathCentre(level0));
+  const double faceRadius = mech::kGuidePathRadius + mech::kRollerRadius;
+  const QPointF topRight(246, 101);
+  const QPointF topLeft = topRight - toQt(mech::direction(level0)) * 112.0;
+
+  QPolygonF front;
+  front << topLeft << topRight;
+  constexpr int kArcSteps = 40;
+  for (int i = 0; i <= kArcSteps; ++i) front << polar(guideCentre, faceRadius, 264.0 - 52.0 * i / kArcSteps);
+  front << QPointF(141, 196) << QPointF(128, 196);
+
+  QPolygonF top;
+  top << topLeft << topRight << topRight + kControlPieceDepth << topLeft + kControlPieceDepth;
+
+  const auto turn = [&](QPolygonF& polygon) {
+    for (QPointF& point : polygon)
+      point = toQt(mech::rotateAbout(fromQt(point), mech::kRollerRest, controlPieceAngle - level0));
+  };
+  turn(front);
+  turn(top);
+  return {front, top};
+}
+
+// Signed area, positive for polygons that run clockwise on the screen.
+double signedArea(const QPolygonF& polygon) {
+  double area = 0.0;
+  for (int i = 0; i < polygon.size(); ++i) {
+    const QPointF& a = polygon[i];
+    const QPointF& b = polygon[(i + 1) % polygon.size()];
+    area += a.x() * b.y() - b.x() * a.y();
+  }
+  return 0.5 * area;
+}
+
+void addClockwise(QPainterPath& path, QPolygonF polygon) {
+  if (signedArea(polygon) < 0.0) std::reverse(polygon.begin(), polygon.end());
+  polygon << polygon.first();
+  path.addPolygon(polygon);
+}
+
+// The solid block: the front face swept back by the depth. Every piece runs the same
+// way round, so one winding fill covers the lot without seams.
+QPainterPath extrusion(const QPolygonF& front, QPointF depth) {
+  QPainterPath solid;
+  solid.setFillRule(Qt::WindingFill);
+  addClockwise(solid, front);
+  addClockwise(solid, front.translated(depth));
+  for (int i = 0; i < front.size(); ++i) {
+    const QPointF& a = front[i];
+    const QPointF& b = front[(i + 1) % front.size()];
+    addClockwise(solid, QPolygonF({a, b, b + depth, a + depth}));
+  }
+  return solid;
+}
+
+void paintControlPiece(QPainter& p, double controlPieceAngle) {
+  const ControlPieceShape shape = controlPieceShape(controlPieceAngle);
+  const QRectF box = shape.front.boundingRect();
+
+  // The block's far side and its concave face, in shadow.
+  p.setPen(Qt::NoPen);
+  p.setBrush(kControlSide);
+  p.drawPath(extrusion(shape.front, kControlPieceDepth));
+  p.setPen(QPen(kControlEdge, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(shape.front.translated(kControlPieceDepth));
+
+  QLinearGradient topShade(shape.top[0], shape.top[1]);
+  topShade.setColorAt(0.0, kControlTop);
+  topShade.setColorAt(1.0, kControlTopShade);
+  p.setBrush(topShade);
+  p.drawPolygon(shape.top);
+
+  QLinearGradient frontShade(box.topLeft(), box.bottomRight());
+  frontShade.setColorAt(0.0, kControlFrontLight);
+  frontShade.setColorAt(0.5, kControlFront);
+  frontShade.setColorAt(1.0, kControlFrontDark);
+  p.setBrush(frontShade);
+  p.drawPolygon(shape.front);
+}
+
+// --- Spring --------------------------------------------------------------------------------
+
+QPainterPath springWire(const mech::Pose& pose) {
+  const QPointF hub = toQt(pose.rockerRollerAxle);
+  const QPointF rollerCentre = toQt(pose.roller);
+  const double swing = pose.rockerAngle;
+
+  QPainterPath wire;
+  // Lower leg: along the top of the rocker toward its eye, turning with the rocker.
+  const auto onRocker = [&](double x, double y) {
+    return toQt(mech::rotateAbout({x, y}, mech::kRockerEye, swing));
+  };
+  const double startAngle = 180.0 + swing;
+  wire.moveTo(onRocker(186, 236));
+  wire.quadTo(onRocker(186, 229), onRocker(194, 229));
+  wire.lineTo(polar(hub, kSpringCoilRadius, startAngle));
+  // About one turn round the hub, opening slightly, ending toward the roller above.
+  const double toRoller = mech::angleOf(fromQt(rollerCentre - hub));
+  double endAngle = toRoller - 75.0;
+  while (endAngle < startAngle + 300.0) endAngle += 360.0;
+  constexpr int kCoilSteps = 72;
+  for (int i = 1; i <= kCoilSteps; ++i) {
+    const double f = double(i) / kCoilSteps;
+    wire.lineTo(polar(hub, kSpringCoilRadius + 3.0 * f, startAngle + (endAngle - startAngle) * f));
+  }
+  // Upper leg: straight into the intermediate roller's bore.
+  wire.lineTo(rollerCentre);
+  return wire;
+}
+
+void paintSpring(QPainter& p, const mech::Pose& pose) {
+  const QPainterPath wire = springWire(pose);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kSpringShadow, 3.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(wire);
+  p.setPen(QPen(kSpringWire, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(wire);
+  p.setPen(QPen(kSpringGleam, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(wire.translated(-0.5, -0.5));
+}
+
+}  // namespace
+
+void paintPose(QPainter& p, const mech::Pose& pose) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(QRectF(0, 0, kFrameWidth, kFrameHeight), kBlack);
+
+  paintCam(p, pose.camAngle);
+
+  p.save();
+  p.translate(toQt(mech::kRockerEye));
+  p.rotate(pose.rockerAngle);
+  p.translate(-toQt(mech::kRockerEye));
+  paintRockerLever(p);
+  paintScrew(p);
+  p.restore();
+  paintRockerRoller(p, toQt(pose.rockerRollerAxle));
+
+  paintBallBearing(p, toQt(pose.roller));
+  paintCrosshair(p);
+  paintControlPiece(p, pose.controlPieceAngle);
+  paintSpring(p, pose);
+}
+
+QImage renderPose(const mech::Pose& pose, qreal devicePixelRatio) {
   QImage image(QSize(kFrameWidth, kFrameHeight) * devicePixelRatio, QImage::Format_RGB32);
   image.setDevicePixelRatio(devicePixelRatio);
-  image.fill(Qt::black);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double a = (58.0 + 20.0 * phaseOf(slot)) * M_PI / 180.0;
-  const QPointF axis(326, 72);
-  p.setBrush(QColor(252, 252, 136));
-  p.drawEllipse(axis, 69, 69);
-  p.setPen(QPen(QColor(200, 40, 40), 4));
-  p.drawLine(axis, axis + QPointF(std::cos(a), std::sin(a)) * 105);
-  p.fillRect(QRectF(120, 200, 20 + 30 * liftLevelOf(slot), 20), QColor(244, 132, 100));
+  QPainter painter(&image);
+  paintPose(painter, pose);
   return image;
 }
+
+QImage renderFrame(int slot, qreal devicePixelRatio) {
+  return renderPose(mech::poseFor(liftLevelOf(slot), phaseOf(slot)), devicePixelRatio);
+}
+
+QPainterPath controlPieceSilhouette(double controlPieceAngle) {
+  const ControlPieceShape shape = controlPieceShape(controlPieceAngle);
+  QPainterPath silhouette;
+  silhouette.setFillRule(Qt::WindingFill);
+  silhouette.addPath(extrusion(shape.front, kControlPieceDepth));
+  addClockwise(silhouette, shape.top);
+  return silhouette;
+}
+
+QPainterPath camSweep() { return disc(toQt(mech::kCamAxis), mech::kCamNoseReach); }
 
 }  // namespace velmirun

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
+
+#include "frames/mechanism.h"
+
+class QPainter;
 
 namespace velmirun {
 
@@ -10,5 +15,17 @@ inline constexpr int kFrameHeight = 384;
 
 // Draws the picture of one frame slot at the given device pixel ratio.
 QImage renderFrame(int slot, qreal devicePixelRatio = 1.0);
+
+// Draws the mechanism in any pose: (512 × dpr) × (384 × dpr) pixels, logical 512 × 384.
+QImage renderPose(const mechanism::Pose& pose, qreal devicePixelRatio = 1.0);
+
+// Paints the mechanism in `pose` onto a black 512 × 384 logical area.
+void paintPose(QPainter& painter, const mechanism::Pose& pose);
+
+// Everything the control piece covers at a control-piece angle, in logical pixels.
+QPainterPath controlPieceSilhouette(double controlPieceAngle);
+
+// Everything the cam can cover while it turns, in logical pixels.
+QPainterPath camSweep();
 
 }  // namespace velmirun

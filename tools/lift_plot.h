@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+
+#include <vector>
+
+namespace velmirun {
+
+// Valve lift (screw drop, pixels) of one lift level, sampled once per degree of cam angle.
+struct LiftCurve {
+  int level = 0;              // lift level 0..2
+  std::vector<double> lift;   // lift[a] at cam angle a degrees, a = 0..359
+};
+
+// The opening and closing cam angles: where the valve starts and stops moving.
+struct OpeningSpan {
+  double opens = 0.0;   // degrees
+  double closes = 0.0;  // degrees
+};
+
+// Samples the mechanism model for the three lift levels.
+std::vector<LiftCurve> sampleLiftCurves();
+
+// Where the valve of one level opens and closes, found to a tenth of a degree.
+OpeningSpan openingSpan(int level);
+
+// A labelled plot of the curves against cam angle with the opening and closing angles
+// marked, so equal duration and different lift are seen at a glance.
+QImage liftPlot(const std::vector<LiftCurve>& curves);
+
+}  // namespace velmirun
