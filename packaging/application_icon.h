@@ -4,7 +4,8 @@
 
 namespace velmirun {
 
-// The program's icon, for the window and the desktop.
+// The program's icon for its window: the mechanism at 32 × 32 and 16 × 16 in 16 colours,
+// with the black-and-white 32 × 32 image as its disabled look. Needs a QGuiApplication.
 QIcon applicationIcon();
 
 }  // namespace velmirun
