@@ -56,12 +56,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  QGuiApplication app(argc, argv);
   const QFileInfo outInfo(args[0]);
   if (!outInfo.exists()) return fail(QString("output directory %1 does not exist").arg(args[0]));
   if (!outInfo.isDir()) return fail(QString("%1 is not a directory").arg(args[0]));
   if (!outInfo.isWritable()) return fail(QString("output directory %1 is not writable").arg(args[0]));
   const QDir outDir(outInfo.absoluteFilePath());
+
+  QGuiApplication app(argc, argv);
 
   QString error;
   std::vector<QImage> pictures;
