@@ -6,7 +6,11 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "frames/frame_slots.h"
 
@@ -138,7 +142,7 @@ void paintCam(QPainter& p, double camAngle) {
 // --- Rocker -------------------------------------------------------------------------------
 // Outlines at rest; the painter turns them with the rocker.
 
-QPainterPath rockerLever() {
+QPainterPath buildRockerLever() {
   QPainterPath path;
   path.moveTo(150, 238);
   path.cubicTo(185, 230, 215, 222, 246, 222);
@@ -154,18 +158,25 @@ QPainterPath rockerLever() {
   return path.united(disc(toQt(mech::kRockerEye), mech::kRockerEyeRadius));
 }
 
+// The lever's outline at rest, built once: uniting the shapes is slow.
+const QPainterPath& rockerLever() {
+  static const QPainterPath lever = buildRockerLever();
+  return lever;
+}
+
 void paintRockerLever(QPainter& p) {
-  const QPainterPath lever = rockerLever();
   QLinearGradient body(0, 222, 0, 322);
   body.setColorAt(0.0, kRockerLime);
   body.setColorAt(0.45, kRockerLime.darker(125));
   body.setColorAt(1.0, kRockerOlive);
   p.setPen(QPen(kRockerEdge, 1.2));
   p.setBrush(body);
-  p.drawPath(lever);
+  p.drawPath(rockerLever());
+}
 
-  // The eye: green ring, white bush and black bore.
-  const QPointF eye = toQt(mech::kRockerEye);
+// The eye: green ring, white bush and black bore. Round about the pivot, so it looks the
+// same at every swing of the rocker.
+void paintRockerEye(QPainter& p, QPointF eye) {
   p.setPen(QPen(kRockerEdge, 1.0));
   p.setBrush(ringShading(eye, mech::kRockerEyeRadius, kRockerBushRadius, kRockerLime, kRockerOlive));
   p.drawPath(ring(eye, mech::kRockerEyeRadius, kRockerBushRadius));
@@ -372,7 +383,7 @@ QPainterPath springWire(const mech::Pose& pose) {
   const double toRoller = mech::angleOf(fromQt(rollerCentre - hub));
   double endAngle = toRoller - 75.0;
   while (endAngle < startAngle + 300.0) endAngle += 360.0;
-  constexpr int kCoilSteps = 72;
+  constexpr int kCoilSteps = 40;
   for (int i = 1; i <= kCoilSteps; ++i) {
     const double f = double(i) / kCoilSteps;
     wire.lineTo(polar(hub, kSpringCoilRadius + 3.0 * f, startAngle + (endAngle - startAngle) * f));
@@ -393,27 +404,139 @@ void paintSpring(QPainter& p, const mech::Pose& pose) {
   p.drawPath(wire.translated(-0.5, -0.5));
 }
 
+// --- Parts drawn once ------------------------------------------------------------------------
+// Parts that look the same in every picture they appear in are drawn once per pixel ratio
+// and then copied into each picture at whole device pixels.
+
+struct Sprite {
+  QImage image;    // premultiplied ARGB at the pixel ratio
+  QPointF offset;  // logical position of its top-left corner from the part's anchor
+};
+
+// Draws `paint` (in coordinates about the anchor) into a sprite covering `bounds`.
+template <class Paint>
+Sprite makeSprite(QRectF bounds, qreal dpr, Paint paint) {
+  bounds = QRectF(QPointF(std::floor(bounds.left()), std::floor(bounds.top())),
+                  QPointF(std::ceil(bounds.right()), std::ceil(bounds.bottom())));
+  QImage image((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(-bounds.topLeft());
+  paint(p);
+  return {image, bounds.topLeft()};
+}
+
+void drawSprite(QPainter& p, const Sprite& sprite, QPointF anchor) {
+  const qreal dpr = sprite.image.devicePixelRatio();
+  const QPointF corner = anchor + sprite.offset;
+  p.drawImage(QPointF(std::round(corner.x() * dpr) / dpr, std::round(corner.y() * dpr) / dpr), sprite.image);
+}
+
+struct SpriteSet {
+  Sprite eye;                                      // anchored at the eye's centre
+  Sprite rockerRoller;                             // anchored at its axle
+  Sprite bearing;                                  // anchored at the roller's centre
+  std::array<Sprite, kLiftLevels> controlPieces;   // anchored at the picture's origin
+  // With the valve closed nothing but the cam and the control piece changes, so the parts
+  // behind and in front of the control piece come as two ready layers.
+  Sprite closedBehindControlPiece;                 // rocker, rollers, crosshair
+  Sprite closedSpring;                             // the spring
+};
+
+// The roller and the rocker as they stand while the cam leaves them alone.
+mech::Pose closedPose() {
+  mech::Pose pose;
+  pose.roller = mech::kRollerRest;
+  pose.rockerRollerAxle = mech::rockerRollerAxleAtRest();
+  pose.screwLowerEnd = mech::kScrewLowerEndAtRest;
+  return pose;
+}
+
+bool isClosed(const mech::Pose& pose) { return pose.rollerTravel == 0.0 && pose.rockerAngle == 0.0; }
+
+void paintRocker(QPainter& p, const SpriteSet& sprites, const mech::Pose& pose) {
+  const QPointF eye = toQt(mech::kRockerEye);
+  p.save();
+  p.translate(eye);
+  p.rotate(pose.rockerAngle);
+  p.translate(-eye);
+  paintRockerLever(p);
+  paintScrew(p);
+  p.restore();
+  drawSprite(p, sprites.eye, eye);
+  drawSprite(p, sprites.rockerRoller, toQt(pose.rockerRollerAxle));
+}
+
+void paintPartsBehindControlPiece(QPainter& p, const SpriteSet& sprites, const mech::Pose& pose) {
+  paintRocker(p, sprites, pose);
+  drawSprite(p, sprites.bearing, toQt(pose.roller));
+  paintCrosshair(p);
+}
+
+SpriteSet buildSprites(qreal dpr) {
+  SpriteSet set;
+  const auto square = [](double radius) {
+    return QRectF(-radius - 2.0, -radius - 2.0, 2.0 * radius + 4.0, 2.0 * radius + 4.0);
+  };
+  set.eye = makeSprite(square(mech::kRockerEyeRadius), dpr, [](QPainter& p) { paintRockerEye(p, {}); });
+  set.rockerRoller =
+      makeSprite(square(mech::kRockerRollerRadius), dpr, [](QPainter& p) { paintRockerRoller(p, {}); });
+  set.bearing = makeSprite(square(mech::kRollerRadius), dpr, [](QPainter& p) { paintBallBearing(p, {}); });
+  for (int level = 0; level < kLiftLevels; ++level) {
+    const double angle = mech::controlPieceAngleForLevel(level);
+    const QRectF bounds = controlPieceSilhouette(angle).boundingRect().adjusted(-2, -2, 2, 2);
+    set.controlPieces[level] = makeSprite(bounds, dpr, [angle](QPainter& p) { paintControlPiece(p, angle); });
+  }
+  const mech::Pose closed = closedPose();
+  const QRectF mechanism = rockerLever().boundingRect().adjusted(-4, -4, 4, 40).united(
+      square(mech::kRollerRadius).translated(toQt(mech::kRollerRest)));
+  set.closedBehindControlPiece = makeSprite(mechanism, dpr, [&](QPainter& p) {
+    paintPartsBehindControlPiece(p, set, closed);
+  });
+  set.closedSpring = makeSprite(springWire(closed).boundingRect().adjusted(-4, -4, 4, 4), dpr,
+                                [&](QPainter& p) { paintSpring(p, closed); });
+  return set;
+}
+
+// The sprites for one pixel ratio, built on first use; safe to call from any thread.
+const SpriteSet& spritesFor(qreal dpr) {
+  static std::mutex mutex;
+  static std::map<qreal, std::unique_ptr<const SpriteSet>> byRatio;
+  std::lock_guard lock(mutex);
+  auto& set = byRatio[dpr];
+  if (!set) set = std::make_unique<const SpriteSet>(buildSprites(dpr));
+  return *set;
+}
+
 }  // namespace
 
 void paintPose(QPainter& p, const mech::Pose& pose) {
+  const SpriteSet& sprites = spritesFor(p.device()->devicePixelRatio());
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(QRectF(0, 0, kFrameWidth, kFrameHeight), kBlack);
 
   paintCam(p, pose.camAngle);
 
-  p.save();
-  p.translate(toQt(mech::kRockerEye));
-  p.rotate(pose.rockerAngle);
-  p.translate(-toQt(mech::kRockerEye));
-  paintRockerLever(p);
-  paintScrew(p);
-  p.restore();
-  paintRockerRoller(p, toQt(pose.rockerRollerAxle));
-
-  paintBallBearing(p, toQt(pose.roller));
-  paintCrosshair(p);
-  paintControlPiece(p, pose.controlPieceAngle);
-  paintSpring(p, pose);
+  const bool closed = isClosed(pose);
+  if (closed) {
+    drawSprite(p, sprites.closedBehindControlPiece, {});
+  } else {
+    paintPartsBehindControlPiece(p, sprites, pose);
+  }
+  int level = 0;
+  while (level < kLiftLevels && mech::controlPieceAngleForLevel(level) != pose.controlPieceAngle) ++level;
+  if (level < kLiftLevels) {
+    drawSprite(p, sprites.controlPieces[level], {});
+  } else {
+    paintControlPiece(p, pose.controlPieceAngle);
+  }
+  if (closed) {
+    drawSprite(p, sprites.closedSpring, {});
+  } else {
+    paintSpring(p, pose);
+  }
 }
 
 QImage renderPose(const mech::Pose& pose, qreal devicePixelRatio) {

@@ -1,0 +1,60 @@
+// Time to draw the frame pictures: one picture, the model alone, and all 54 through the
+// store with its worker pool (wall-clock time, since the workers run in parallel).
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <thread>
+
+#include "frames/frame_renderer.h"
+#include "frames/frame_slots.h"
+#include "frames/frame_store.h"
+#include "frames/mechanism.h"
+
+namespace {
+
+using namespace velmirun;
+
+// Solving the mechanism for one open phase (the busiest case).
+void BM_SolvePose(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(mechanism::poseFor(2, 4));
+}
+BENCHMARK(BM_SolvePose);
+
+// One picture at the given device pixel ratio (×10 in the argument).
+void BM_RenderOnePicture(benchmark::State& state) {
+  const qreal dpr = state.range(0) / 10.0;
+  int slot = 0;
+  for (auto _ : state) {
+    QImage image = renderFrame(slot, dpr);
+    benchmark::DoNotOptimize(image.constBits());
+    slot = (slot + 7) % kFrameSlots;
+  }
+}
+BENCHMARK(BM_RenderOnePicture)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// All 54 pictures through the store until the last one is taken, as at start-up.
+void BM_AllPicturesViaStore(benchmark::State& state) {
+  const qreal dpr = state.range(0) / 10.0;
+  for (auto _ : state) {
+    FrameStore store(dpr);
+    for (int slot = 0; slot < kFrameSlots; ++slot) benchmark::DoNotOptimize(store.take(slot).cacheKey());
+  }
+  state.counters["workers"] = double(std::max(1u, std::thread::hardware_concurrency()));
+}
+BENCHMARK(BM_AllPicturesViaStore)->Arg(10)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Pixmaps need a GUI application, but no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
