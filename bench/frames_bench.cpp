@@ -1,5 +1,6 @@
 // Time to draw the frame pictures: one picture, the model alone, and all 54 through the
-// store with its worker pool (wall-clock time, since the workers run in parallel).
+// store with its worker pool (wall-clock time, since the workers run in parallel), both at
+// start-up and once the process is warm.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,17 @@
 namespace {
 
 using namespace velmirun;
+
+// The first store of the process, as at start-up: the shared parts are drawn for the first
+// time and every picture lands in memory the process has never touched. Registered first
+// so nothing has warmed up before it.
+void BM_StartUpStore(benchmark::State& state) {
+  for (auto _ : state) {
+    FrameStore store(1.0);
+    for (int slot = 0; slot < kFrameSlots; ++slot) benchmark::DoNotOptimize(store.take(slot).cacheKey());
+  }
+}
+BENCHMARK(BM_StartUpStore)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Solving the mechanism for one open phase (the busiest case).
 void BM_SolvePose(benchmark::State& state) {
@@ -36,7 +48,7 @@ void BM_RenderOnePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderOnePicture)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// All 54 pictures through the store until the last one is taken, as at start-up.
+// All 54 pictures through the store until the last one is taken, once the process is warm.
 void BM_AllPicturesViaStore(benchmark::State& state) {
   const qreal dpr = state.range(0) / 10.0;
   for (auto _ : state) {
