@@ -23,46 +23,46 @@ namespace {
 // --- Colours --------------------------------------------------------------------------
 const QColor kCamFill(252, 252, 136);         // pale-yellow cam face
 const QColor kCamLine(122, 92, 22);           // dark brown-gold outline and face circle
-const QColor kWhite(255, 255, 255);
+const QColor kWhite(255, 255, 255);          // lit white of rings, balls and rollers
 const QColor kRingEdge(150, 150, 156);        // shadowed edge of a white ring
 const QColor kBearingGap(34, 34, 38);         // dark gaps between the balls
 const QColor kBore(22, 22, 24);               // dark bore of the intermediate roller
 const QColor kCrosshair(228, 26, 26);         // red crosshair at the roller's rest centre
 const QColor kControlTop(244, 132, 100);      // salmon top face of the control piece
-const QColor kControlTopShade(214, 108, 80);
+const QColor kControlTopShade(214, 108, 80);  // far end of the top face
 const QColor kControlFront(132, 132, 132);    // grey front face of the control piece
-const QColor kControlFrontLight(156, 156, 156);
-const QColor kControlFrontDark(112, 112, 112);
+const QColor kControlFrontLight(156, 156, 156);  // front face toward the light
+const QColor kControlFrontDark(112, 112, 112);   // front face away from it
 const QColor kControlSide(82, 82, 84);        // faces turned away from the light
-const QColor kControlEdge(56, 56, 58);
+const QColor kControlEdge(56, 56, 58);        // outline of the control piece
 const QColor kRockerLime(184, 212, 56);       // lit top of the rocker
 const QColor kRockerOlive(72, 84, 40);        // shadowed underside of the rocker
-const QColor kRockerEdge(46, 54, 24);
+const QColor kRockerEdge(46, 54, 24);         // outline of the rocker
 const QColor kHubGreen(120, 168, 44);         // green hub of the rocker roller
-const QColor kBlack(0, 0, 0);
+const QColor kBlack(0, 0, 0);                 // background and black bores
 const QColor kSteelDark(70, 74, 80);          // metallic adjusting screw and lock nut
-const QColor kSteelMid(150, 156, 164);
-const QColor kSteelLight(236, 240, 244);
+const QColor kSteelMid(150, 156, 164);        // steel between light and shadow
+const QColor kSteelLight(236, 240, 244);      // highlight along the steel
 const QColor kSpringWire(150, 110, 95);       // brown torsion spring
-const QColor kSpringShadow(92, 62, 52);
-const QColor kSpringGleam(204, 164, 146);
+const QColor kSpringShadow(92, 62, 52);       // rim of the wire, so it reads as round
+const QColor kSpringGleam(204, 164, 146);     // light catching the wire
 
 // --- Drawing sizes that the model does not need ------------------------------------------
 constexpr double kBearingOuterRingInner = 36.0;  // inner radius of the outer ring
 constexpr double kBearingBallCircle = 31.0;      // radius the ball centres lie on
-constexpr double kBearingBallRadius = 4.3;
-constexpr int kBearingBalls = 20;
-constexpr double kBearingInnerRingOuter = 26.0;
-constexpr double kCrosshairHalfLength = 13.0;
+constexpr double kBearingBallRadius = 4.3;       // balls with dark gaps between them
+constexpr int kBearingBalls = 20;                // balls in the bearing
+constexpr double kBearingInnerRingOuter = 26.0;  // outer radius of the inner ring
+constexpr double kCrosshairHalfLength = 13.0;    // each red line is 26 long
 constexpr double kRockerBushRadius = 21.0;       // white bush inside the eye's ring
 constexpr double kRockerHubRadius = 17.0;        // green hub of the rocker roller
 constexpr double kRockerRingRadius = 10.0;       // white ring around its bore
-constexpr double kRockerBoreRadius = 5.5;
-constexpr double kScrewHalfWidth = 7.0;
+constexpr double kRockerBoreRadius = 5.5;        // black bore of the rocker roller
+constexpr double kScrewHalfWidth = 7.0;          // the screw's shank is 14 wide
 constexpr double kScrewTop = 222.0;              // upper end of the screw at rest
 constexpr double kNutTop = 228.0;                // lock nut on the rocker's right end
-constexpr double kNutHalfWidth = 14.0;
-constexpr double kSpringCoilRadius = 22.0;
+constexpr double kNutHalfWidth = 14.0;           // the lock nut is 28 wide
+constexpr double kSpringCoilRadius = 22.0;       // the spring's turn, just outside the hub
 const QPointF kControlPieceDepth(9.0, -12.0);    // how the block recedes into the picture
 
 QPointF toQt(mech::Point p) { return {p.x, p.y}; }

@@ -184,5 +184,26 @@ TEST(FrameDensity, DoubleRatioDrawsTwiceThePixelsAtTheSameLogicalSize) {
   }
 }
 
+TEST(FrameDensity, PictureSizeFollowsTheRatioAndStaysLogically512By384) {
+  const struct {
+    const char* name;
+    qreal ratio;
+    QSize pixels;
+  } rows[] = {
+      {"standard", 1.0, {512, 384}},   {"quarter more", 1.25, {640, 480}},
+      {"half more", 1.5, {768, 576}},  {"double", 2.0, {1024, 768}},
+      {"triple", 3.0, {1536, 1152}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QImage image = renderFrame(frameSlot(2, 4), row.ratio);
+    EXPECT_EQ(image.size(), row.pixels);
+    EXPECT_EQ(image.deviceIndependentSize(), QSizeF(512, 384));
+    // The black margin on the right stays black at every ratio: nothing drawn off place.
+    const QRgb margin = image.pixel(image.width() - 2, image.height() / 2);
+    EXPECT_EQ(margin & 0xffffff, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace velmirun
