@@ -89,23 +89,33 @@ QImage liftPlot(const std::vector<LiftCurve>& curves) {
 
   // Phase steps along the top: the angles the 18 pictures show.
   p.setPen(QPen(QColor(120, 120, 120), 1));
+  p.drawText(QRectF(kArea.left() - 60, kArea.top() + 6, 54, 14), Qt::AlignRight | Qt::AlignVCenter, "phase");
   for (int phase = 0; phase < kPhaseSteps; ++phase) {
     const double a = std::fmod(mech::camAngleForPhase(phase), 360.0);
     p.drawLine(QPointF(x(a), kArea.top()), QPointF(x(a), kArea.top() + 6));
-    p.drawText(QRectF(x(a) - 10, kArea.top() + 6, 20, 14), Qt::AlignCenter, QString::number(phase));
+    // Labels right at the frame's edge would run into it.
+    if (x(a) - kArea.left() > 8 && kArea.right() - x(a) > 8)
+      p.drawText(QRectF(x(a) - 10, kArea.top() + 6, 20, 14), Qt::AlignCenter, QString::number(phase));
   }
 
-  // Opening and closing angles: the same at every level.
+  // Opening and closing angles of every level: the lines fall on one another when the
+  // duration is the same at every level.
+  bool sameSpan = true;
   const OpeningSpan span = openingSpan(kLiftLevels - 1);
   p.setPen(QPen(QColor(90, 90, 90), 1.2, Qt::DashLine));
-  for (double a : {span.opens, span.closes}) p.drawLine(QPointF(x(a), kArea.top() + 22), QPointF(x(a), kArea.bottom()));
+  for (int level = 0; level < kLiftLevels; ++level) {
+    const OpeningSpan own = openingSpan(level);
+    sameSpan = sameSpan && std::abs(own.opens - span.opens) < 0.05 && std::abs(own.closes - span.closes) < 0.05;
+    for (double a : {own.opens, own.closes}) p.drawLine(QPointF(x(a), kArea.top() + 22), QPointF(x(a), kArea.bottom()));
+  }
   p.setPen(Qt::black);
   p.drawText(QRectF(x(span.opens) - 160, kArea.top() + 24, 156, 16), Qt::AlignRight,
              QString("opens at %1°").arg(span.opens, 0, 'f', 1));
   p.drawText(QRectF(x(span.closes) + 4, kArea.top() + 24, 160, 16), Qt::AlignLeft,
              QString("closes at %1°").arg(span.closes, 0, 'f', 1));
   p.drawText(QRectF(x(span.opens), kArea.top() + 44, x(span.closes) - x(span.opens), 16), Qt::AlignCenter,
-             QString("open for %1° at every level").arg(span.closes - span.opens, 0, 'f', 1));
+             sameSpan ? QString("open for %1° at every level").arg(span.closes - span.opens, 0, 'f', 1)
+                      : QString("open for %1° at level %2").arg(span.closes - span.opens, 0, 'f', 1).arg(kLiftLevels - 1));
 
   // The curves and a legend with each level's largest lift.
   for (const LiftCurve& curve : curves) {
