@@ -6,3 +6,7 @@ add_executable(bench_ui_startup_probe
   ${PROJECT_SOURCE_DIR}/tests/e2e/x11_frame_reader.cpp)
 target_include_directories(bench_ui_startup_probe PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(bench_ui_startup_probe PRIVATE velmirun_frames X11::X11 Qt6::Gui)
+
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(bench_ui_pass_rate ui_pass_rate.cpp)
+target_link_libraries(bench_ui_pass_rate PRIVATE velmirun_ui Qt6::Test)

@@ -1,5 +1,5 @@
 // Starts the program under an X server and watches its window from outside, polling the
-// picture every millisecond: how long until the window is mapped, until slot 0 is on
+// picture every few milliseconds: how long until the window is mapped, until slot 0 is on
 // screen, until the frame loop shows its first frame (slot 37), and how the shown frames
 // go on. Needs DISPLAY (Xvfb with a window manager); ends each run with SIGTERM.
 //
@@ -32,6 +32,10 @@ double millisecondsSince(Clock::time_point start) {
 
 // The window may vanish while it is read, when the program ends: that is no error here.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Time between two looks at the window. Each look copies the picture out of the X server,
+// which costs the server (and so the program) time; a few ms keep that small.
+constexpr std::chrono::milliseconds kPollInterval{4};
 
 struct RunFigures {
   double mapped = -1;      // ms from start to the window in the client list
@@ -66,7 +70,7 @@ RunFigures probeOnce(const char* program, const velmirun::e2e::FrameReader& read
       if (slot == 0 && figures.slot0 < 0) figures.slot0 = now;
       if (slot == 37 && figures.firstPass < 0) figures.firstPass = now;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(kPollInterval);
   }
   kill(pid, SIGTERM);
   int status = 0;
@@ -107,7 +111,7 @@ int main(int argc, char* argv[]) {
   XSetErrorHandler(ignoreXErrors);
   std::vector<double> mapped, slot0, firstPass;
   for (int run = 0; run < runs; ++run) {
-    const RunFigures f = probeOnce(argv[1], reader, display, 1500);
+    const RunFigures f = probeOnce(argv[1], reader, display, 3000);
     std::printf("run %d: window mapped %.1f ms, slot 0 on screen %.1f ms, first pass (slot 37) %.1f ms\n",
                 run + 1, f.mapped, f.slot0, f.firstPass);
     std::printf("  shown:");

@@ -67,6 +67,10 @@ Form1::Form1(std::unique_ptr<FrameStore> store, Platform platform)
 
 Form1::~Form1() = default;
 
+void Form1::setFrameStore(std::unique_ptr<FrameStore> store) {
+  if (!store_) store_ = std::move(store);
+}
+
 void Form1::Picture1_KeyPress(std::int16_t& KeyAscii) {
   if (applyKeyPress(state_, KeyAscii) == InputOutcome::quit) quitAction();
 }

@@ -50,6 +50,9 @@ public:
   explicit Form1(std::unique_ptr<FrameStore> store = nullptr, Platform platform = {});
   ~Form1() override;
 
+  // Hands over the picture store, if Form_Activate has not yet started one of its own.
+  void setFrameStore(std::unique_ptr<FrameStore> store);
+
   // Event handlers of Picture1 and of the window.
   void Picture1_KeyPress(std::int16_t& KeyAscii);
   void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float& X, float& Y);

@@ -19,15 +19,15 @@ int main(int argc, char* argv[]) {
   // SIGTERM ends the program like the close box, from inside the event pump.
   velmirun::TerminationSignal termination;
 
-  // Drawing starts before the window exists, so slot 0 is ready when it first shows.
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  auto store = std::make_unique<velmirun::FrameStore>(screen ? screen->devicePixelRatio() : 1.0);
-
-  velmirun::Form1 form(std::move(store));
+  velmirun::Form1 form;
   QObject::connect(&termination, &velmirun::TerminationSignal::received, &form,
                    &velmirun::Form1::endOnRequest);
   form.show();
   // Without a window manager nobody else activates the window, and the loop starts there.
   form.activateWindow();
+  // The pictures are drawn while the desktop maps and activates the window: slot 0 is
+  // ready when the activation arrives, and the drawing threads do not slow down show().
+  const QScreen* screen = form.screen();
+  form.setFrameStore(std::make_unique<velmirun::FrameStore>(screen ? screen->devicePixelRatio() : 1.0));
   return app.exec();
 }

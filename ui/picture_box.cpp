@@ -45,8 +45,9 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
 bool PictureBox::setPicture(const QPixmap& picture) {
   if (picture.isNull()) return false;
   picture_ = picture;
-  // Only the inner area changes; the edge stays as it is.
-  update(QRect(contentsRect().topLeft(), picture_.deviceIndependentSize().toSize()));
+  // On screen at once, not at the next pump: slot 0 shows while the loading still waits
+  // for slot 1. Only the inner area changes; the edge stays as it is.
+  repaint(QRect(contentsRect().topLeft(), picture_.deviceIndependentSize().toSize()));
   return true;
 }
 

@@ -15,14 +15,18 @@ failures=0
 work=$(mktemp -d)
 mkdir -p "$shots"
 
-xvfb_pid=
-wm_pid=
 app_pid=
+watch_pid=
+
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
 
 cleanup() {
-  for pid in $app_pid $wm_pid $xvfb_pid; do
+  local pid
+  for pid in $app_pid $watch_pid; do
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
+  stop_x_session
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,25 +46,7 @@ now_ms() {
 }
 
 # --- display and window manager -----------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "FAIL: openbox did not start"; exit 1; }
+start_x_session || exit 1
 echo "display $DISPLAY with openbox"
 
 # --- helpers for one run of the program ---------------------------------------------
@@ -155,6 +141,7 @@ else
 fi
 
 wait "$watch_pid"
+watch_pid=
 # The frames seen, in order, leaving out moments without a picture.
 seen=$(awk '$2 >= 0 { print $2 }' "$work/frames" | uniq | tr '\n' ' ')
 echo "frames seen: $seen"
