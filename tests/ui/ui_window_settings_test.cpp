@@ -1,6 +1,7 @@
 // The window's fixed settings, the picture box's geometry and drawing, the pointer scale
 // and the once-only start from the first activation.
 #include <QApplication>
+#include <QBackingStore>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +123,22 @@ private slots:
       const QColor c = shot.pixelColor(p);
       QVERIFY2(c != QColor(10, 20, 30) && c != QColor(Qt::red), qPrintable(c.name()));
     }
+  }
+
+  // The assignment itself puts the picture on screen: slot 0 must show while the loading
+  // waits for slot 1, before any event is pumped.
+  void assignmentPaintsAtOnce() {
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    QVERIFY(form.picture1()->setPicture(markedFrame()));
+    auto* surface = dynamic_cast<QImage*>(form.backingStore()->paintDevice());
+    QVERIFY(surface);
+    const qreal ratio = surface->devicePixelRatio();
+    QCOMPARE(surface->pixelColor(QPoint(2, 2) * ratio), QColor(Qt::red));
+    QCOMPARE(surface->pixelColor(QPoint(258, 194) * ratio), QColor(Qt::magenta));
   }
 
   void noPictureBeforeTheFirstAssignment() {
