@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include <thread>
+#include <vector>
 
 #include "frames/frame_renderer.h"
 #include "frames/frame_slots.h"
@@ -58,6 +59,21 @@ void BM_AllPicturesViaStore(benchmark::State& state) {
   state.counters["workers"] = double(std::max(1u, std::thread::hardware_concurrency()));
 }
 BENCHMARK(BM_AllPicturesViaStore)->Arg(10)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor under the store's time: 54 fresh pictures' worth of memory, filled once. On
+// machines where first use of fresh memory is slow this, not the drawing, dominates.
+void BM_FreshPictureMemory(benchmark::State& state) {
+  const qreal dpr = state.range(0) / 10.0;
+  for (auto _ : state) {
+    std::vector<QImage> pictures;
+    for (int slot = 0; slot < kFrameSlots; ++slot) {
+      pictures.emplace_back(QSize(kFrameWidth, kFrameHeight) * dpr, QImage::Format_RGB32);
+      pictures.back().fill(Qt::black);
+    }
+    benchmark::DoNotOptimize(pictures.back().constBits());
+  }
+}
+BENCHMARK(BM_FreshPictureMemory)->Arg(10)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
