@@ -92,6 +92,29 @@ TEST_F(FramePictures, LevelsAtARestPhaseDifferOnlyInsideTheControlPiece) {
   }
 }
 
+TEST_F(FramePictures, ControlPieceRegionIsTheBlockItself) {
+  // The region the comparison above allows is no bigger than the block: about 110 square,
+  // and it holds every salmon pixel of the top face.
+  for (int level = 0; level < kLiftLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const QPainterPath region = controlPieceSilhouette(mech::controlPieceAngleForLevel(level));
+    EXPECT_LT(region.boundingRect().width(), 180.0);
+    EXPECT_LT(region.boundingRect().height(), 180.0);
+    const QImage image = picture(level, 0).convertToFormat(QImage::Format_RGB32);
+    int salmon = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (!probes::isSalmon(image.pixel(x, y))) continue;
+        ++salmon;
+        outside += !region.contains(QPointF(x + 0.5, y + 0.5));
+      }
+    }
+    EXPECT_GT(salmon, 300);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
 TEST_F(FramePictures, ConsecutiveRestPhasesOfOneLevelDifferOnlyInsideTheCam) {
   const int steps[][2] = {{8, 9}, {9, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14},
                           {14, 15}, {15, 16}, {16, 17}, {17, 0}};
