@@ -69,7 +69,9 @@ done
 end_kb=$(resident_kb)
 echo "soak: resident memory at end ${end_kb} kB after ${duration} s and ${actions} inputs"
 
-xdotool key --window "$window" Escape
+# The player is gone before the key's release arrives, which xdotool reports as an error;
+# whether Esc worked is judged by the exit below.
+xdotool key Escape 2>/dev/null || true
 status=0
 wait_for_exit "$pid" 5 || status=$?
 pid=
