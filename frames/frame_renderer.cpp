@@ -547,6 +547,11 @@ QImage renderPose(const mech::Pose& pose, qreal devicePixelRatio) {
   return image;
 }
 
+void paintFrame(QImage& image, int slot) {
+  QPainter painter(&image);
+  paintPose(painter, mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
+}
+
 QImage renderFrame(int slot, qreal devicePixelRatio) {
   return renderPose(mech::poseFor(liftLevelOf(slot), phaseOf(slot)), devicePixelRatio);
 }

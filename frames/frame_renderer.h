@@ -16,6 +16,10 @@ inline constexpr int kFrameHeight = 384;
 // Draws the picture of one frame slot at the given device pixel ratio.
 QImage renderFrame(int slot, qreal devicePixelRatio = 1.0);
 
+// Draws the picture of one frame slot over the whole of `image`, which must be
+// (512 × dpr) × (384 × dpr) pixels with its device pixel ratio set to dpr.
+void paintFrame(QImage& image, int slot);
+
 // Draws the mechanism in any pose: (512 × dpr) × (384 × dpr) pixels, logical 512 × 384.
 QImage renderPose(const mechanism::Pose& pose, qreal devicePixelRatio = 1.0);
 

@@ -7,8 +7,11 @@
 
 namespace velmirun {
 
-FrameStore::FrameStore(qreal devicePixelRatio) : devicePixelRatio_(devicePixelRatio) {
-  slots_[0].image = renderFrame(0, devicePixelRatio_);
+FrameStore::FrameStore(qreal devicePixelRatio)
+    : devicePixelRatio_(devicePixelRatio),
+      memory_(PictureBlock::create(QSize(kFrameWidth, kFrameHeight) * devicePixelRatio, kFrameSlots)) {
+  slots_[0].image = memory_->picture(0, devicePixelRatio_);
+  paintFrame(slots_[0].image, 0);
   slots_[0].done = true;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned count = std::min<unsigned>(cores, kFrameSlots - 1);
@@ -26,7 +29,8 @@ void FrameStore::drawRemainingSlots() {
     QImage image;
     std::exception_ptr failure;
     try {
-      image = renderFrame(slot, devicePixelRatio_);
+      image = memory_->picture(slot, devicePixelRatio_);
+      paintFrame(image, slot);
     } catch (...) {
       failure = std::current_exception();
     }

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "frames/frame_slots.h"
+#include "frames/picture_block.h"
 
 namespace velmirun {
 
@@ -46,6 +48,7 @@ private:
   };
 
   const qreal devicePixelRatio_;         // ratio every picture is drawn at
+  std::shared_ptr<PictureBlock> memory_; // one block holding all 54 pictures
   std::array<Slot, kFrameSlots> slots_;  // guarded by mutex_ until done
   std::mutex mutex_;
   std::condition_variable slotDone_;     // signalled whenever a slot is done

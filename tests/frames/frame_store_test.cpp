@@ -57,6 +57,19 @@ TEST(FrameStore, DestroyedWhileStillDrawing) {
   SUCCEED();
 }
 
+TEST(FrameStore, PicturesOutliveTheStore) {
+  // The window may let go of the store before the pictures it took from it.
+  QPixmap first;
+  QPixmap last;
+  {
+    FrameStore store;
+    first = store.take(0);
+    last = store.take(kFrameSlots - 1);
+  }
+  EXPECT_TRUE(samePixels(first, renderFrame(0)));
+  EXPECT_TRUE(samePixels(last, renderFrame(kFrameSlots - 1)));
+}
+
 TEST(FrameStore, PicturesAtADeviceRatioKeepTheirLogicalSize) {
   FrameStore store(2.0);
   for (int slot : {0, 53}) {
