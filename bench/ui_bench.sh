@@ -7,8 +7,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 
-# shellcheck source=../tests/e2e/x_session.sh
-source "$here/../tests/e2e/x_session.sh"
+# shellcheck source=../tests/x11/x_session.sh
+source "$here/../tests/x11/x_session.sh"
 trap stop_x_session EXIT
 start_x_session || exit 1
 echo "display $DISPLAY with openbox; load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -18,8 +18,8 @@ mkdir -p "$shots"
 app_pid=
 watch_pid=
 
-# shellcheck source=x_session.sh
-source "$(dirname "$0")/x_session.sh"
+# shellcheck source=../x11/x_session.sh
+source "$(dirname "$0")/../x11/x_session.sh"
 
 cleanup() {
   local pid

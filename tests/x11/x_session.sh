@@ -16,7 +16,8 @@ start_x_session() {
   done
   export DISPLAY=":$(head -n1 "$display_file")"
   rm -f "$display_file"
-  openbox >/dev/null 2>&1 &
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  openbox --sm-disable >/dev/null 2>&1 &
   X_SESSION_WM_PID=$!
   tries=0
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
