@@ -15,6 +15,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("velmirun"));
   QApplication::setApplicationVersion(QStringLiteral(VELMIRUN_VERSION_TEXT));
   QApplication::setWindowIcon(velmirun::applicationIcon());
+  // Lets the desktop match the window with the installed launcher entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.velmirun"));
 
   // SIGTERM ends the program like the close box, from inside the event pump.
   velmirun::TerminationSignal termination;
