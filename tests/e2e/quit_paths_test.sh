@@ -1,0 +1,124 @@
+#!/bin/bash
+# Every way of ending the real program — Esc, a double-click, the desktop's close command
+# and SIGTERM — tried while the frames load and while the loop runs. Each must end the
+# process with status 0, take its window with it and leave no process behind.
+#
+# To catch the loading reliably the program runs in short slices (SIGCONT, SIGSTOP) from
+# the moment its window appears until slot 0 is on screen; the request is queued while it
+# stands still, and then it is let go. A watcher that reads the window from outside
+# confirms that the loop never showed a frame.
+#
+#   quit_paths_test.sh <velmirun> <e2e_frame_watch>
+set -u
+
+program=$1
+frame_watch=$2
+failures=0
+work=$(mktemp -d)
+app_pid=
+watch_pid=
+
+# shellcheck source=../x11/x_session.sh
+source "$(dirname "$0")/../x11/x_session.sh"
+
+cleanup() {
+  local pid
+  for pid in $app_pid $watch_pid; do
+    kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  stop_x_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# Waits up to $2 ms for a line of the watcher's output whose slot satisfies the awk test $1.
+await_slot() {
+  local test=$1 limit=$2 start
+  start=$(now_ms)
+  until awk "NF == 2 && ($test) { found = 1 } END { exit !found }" "$work/frames" 2>/dev/null; do
+    (( $(now_ms) - start > limit )) && return 1
+    sleep 0.002
+  done
+}
+
+send_request() {
+  local path=$1 window=$2
+  case $path in
+    Esc) xdotool key --window "$window" Escape 2>/dev/null ;;
+    double-click) xdotool mousemove --window "$window" 200 150 click --repeat 2 --delay 60 1 2>/dev/null ;;
+    close) wmctrl -i -c "$window" ;;
+    SIGTERM) kill -TERM "$app_pid" ;;
+  esac
+}
+
+try_path() {
+  local path=$1 moment=$2 window start ms status=0
+  : >"$work/frames"
+  "$frame_watch" VelmirunVVA 1000 5000 >"$work/frames" 2>/dev/null &
+  watch_pid=$!
+  await_slot '$1 == "ready"' 10000 || grep -q ready "$work/frames"
+
+  "$program" 2>/dev/null &
+  app_pid=$!
+  window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
+
+  if [[ $moment == loading ]]; then
+    # Let the program run in slices of a few milliseconds until slot 0 is on screen: the
+    # loading, which takes tens of milliseconds, is then certainly still under way.
+    kill -STOP "$app_pid"
+    local slices=0
+    until awk 'NF == 2 && $2 == 0 { found = 1 } END { exit !found }' "$work/frames"; do
+      ((++slices > 2000)) && { echo "FAIL: $path during $moment: slot 0 never showed"; failures=$((failures + 1)); return; }
+      kill -CONT "$app_pid"
+      sleep 0.002
+      kill -STOP "$app_pid"
+      sleep 0.01
+    done
+    send_request "$path" "$window"
+    sleep 0.2  # the request reaches the program's queue, or its signal is pending
+    start=$(now_ms)
+    kill -CONT "$app_pid"
+  else
+    await_slot '$2 >= 36' 5000 || { echo "FAIL: $path during $moment: the loop never showed a frame"; failures=$((failures + 1)); return; }
+    sleep 0.3
+    start=$(now_ms)
+    send_request "$path" "$window"
+  fi
+
+  wait_for_exit "$app_pid" 2 || status=$?
+  ms=$(( $(now_ms) - start ))
+  local pid=$app_pid
+  app_pid=
+  kill "$watch_pid" 2>/dev/null && wait "$watch_pid" 2>/dev/null
+  watch_pid=
+
+  local problems=()
+  ((status == 0)) || problems+=("exit status $status")
+  [[ -d /proc/$pid ]] && problems+=("process $pid still there")
+  xwininfo -id "$window" >/dev/null 2>&1 && problems+=("window left behind")
+  if [[ $moment == loading ]] && awk 'NF == 2 && $1 != "ready" && $2 > 0 { bad = 1 } END { exit !bad }' "$work/frames"; then
+    problems+=("the loop had already started")
+  fi
+  if ((${#problems[@]})); then
+    echo "FAIL: $path during $moment: ${problems[*]}"
+    failures=$((failures + 1))
+  else
+    echo "ok: $path during $moment ended with status 0 in $ms ms"
+  fi
+}
+
+start_x_session || exit 1
+for moment in loading loop; do
+  for path in Esc double-click close SIGTERM; do
+    try_path "$path" "$moment"
+  done
+done
+
+if ((failures)); then
+  echo "$failures quit path(s) failed"
+  exit 1
+fi
+echo "all quit paths passed"
