@@ -30,9 +30,6 @@ double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The window may vanish while it is read, when the program ends: that is no error here.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 // Time between two looks at the window. Each look copies the picture out of the X server,
 // which costs the server (and so the program) time; a few ms keep that small.
 constexpr std::chrono::milliseconds kPollInterval{4};
@@ -103,12 +100,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(qtArgc, qtArgv);
   const velmirun::e2e::FrameReader reader;
 
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = velmirun::e2e::openDisplayForWatching();
   if (!display) {
     std::fprintf(stderr, "cannot open the X display\n");
     return 2;
   }
-  XSetErrorHandler(ignoreXErrors);
   std::vector<double> mapped, slot0, firstPass;
   for (int run = 0; run < runs; ++run) {
     const RunFigures f = probeOnce(argv[1], reader, display, 3000);

@@ -15,13 +15,6 @@
 
 #include "x11_frame_reader.h"
 
-namespace {
-
-// The window may vanish while it is read, when the program ends: that is no error here.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <window name prefix> <frames> <ms>\n", argv[0]);
@@ -37,12 +30,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(qtArgc, qtArgv);
   const velmirun::e2e::FrameReader reader;
 
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = velmirun::e2e::openDisplayForWatching();
   if (!display) {
     std::fprintf(stderr, "cannot open the X display\n");
     return 2;
   }
-  XSetErrorHandler(ignoreXErrors);
   std::printf("ready\n");
   std::fflush(stdout);
 

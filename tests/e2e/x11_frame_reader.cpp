@@ -111,4 +111,16 @@ std::optional<Window> clientWindowNamed(Display* display, const std::string& pre
   });
 }
 
+namespace {
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+Display* openDisplayForWatching() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display) XSetErrorHandler(ignoreXErrors);
+  return display;
+}
+
 }  // namespace velmirun::e2e

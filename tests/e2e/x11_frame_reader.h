@@ -26,6 +26,10 @@ private:
   std::vector<std::vector<std::uint32_t>> frames_;  // 0x00RRGGBB words, rows of 512
 };
 
+// Connects to the X display named by DISPLAY, with errors about windows that vanish while
+// they are read ignored (the program under test may end at any moment). Null without one.
+Display* openDisplayForWatching();
+
 // The top-level client window, from the window manager's client list, of process `pid`.
 std::optional<Window> clientWindowOfProcess(Display* display, pid_t pid);
 
