@@ -93,14 +93,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  // The reference pictures are drawn off screen; the program under test uses DISPLAY.
-  int qtArgc = 3;
-  char arg0[] = "probe", arg1[] = "-platform", arg2[] = "offscreen";
-  char* qtArgv[] = {arg0, arg1, arg2, nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
-  const velmirun::e2e::FrameReader reader;
-
-  Display* display = velmirun::e2e::openDisplayForWatching();
+  const velmirun::e2e::WatchSession session;
+  const velmirun::e2e::FrameReader& reader = session.reader();
+  Display* display = session.display();
   if (!display) {
     std::fprintf(stderr, "cannot open the X display\n");
     return 2;
@@ -120,6 +115,5 @@ int main(int argc, char* argv[]) {
   }
   std::printf("median over %d runs: window mapped %.1f ms, slot 0 on screen %.1f ms, first pass %.1f ms\n",
               runs, median(mapped), median(slot0), median(firstPass));
-  XCloseDisplay(display);
   return 0;
 }

@@ -24,13 +24,9 @@ int main(int argc, char* argv[]) {
   const int framesWanted = std::atoi(argv[2]);
   const double watchMs = std::atof(argv[3]);
 
-  int qtArgc = 3;
-  char arg0[] = "watch", arg1[] = "-platform", arg2[] = "offscreen";
-  char* qtArgv[] = {arg0, arg1, arg2, nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
-  const velmirun::e2e::FrameReader reader;
-
-  Display* display = velmirun::e2e::openDisplayForWatching();
+  const velmirun::e2e::WatchSession session;
+  const velmirun::e2e::FrameReader& reader = session.reader();
+  Display* display = session.display();
   if (!display) {
     std::fprintf(stderr, "cannot open the X display\n");
     return 2;
@@ -63,6 +59,5 @@ int main(int argc, char* argv[]) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  XCloseDisplay(display);
   return 0;
 }

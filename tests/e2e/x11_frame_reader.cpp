@@ -117,10 +117,15 @@ int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-Display* openDisplayForWatching() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display) XSetErrorHandler(ignoreXErrors);
-  return display;
+WatchSession::WatchSession()
+    : app_(std::make_unique<QGuiApplication>(argc_, argv_)),
+      reader_(std::make_unique<FrameReader>()),
+      display_(XOpenDisplay(nullptr)) {
+  if (display_) XSetErrorHandler(ignoreXErrors);
+}
+
+WatchSession::~WatchSession() {
+  if (display_) XCloseDisplay(display_);
 }
 
 }  // namespace velmirun::e2e
