@@ -4,7 +4,7 @@
 # process with status 0, take its window with it and leave no process behind.
 #
 # To catch the loading reliably the program runs in short slices (SIGCONT, SIGSTOP) from
-# the moment its window appears until slot 0 is on screen; the request is queued while it
+# its start until slot 0 is on screen; the request is queued while it
 # stands still, and then it is let go. A watcher that reads the window from outside
 # confirms that the loop never showed a frame.
 #
@@ -34,11 +34,11 @@ trap 'exit 130' INT TERM
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# Waits up to $2 ms for a line of the watcher's output whose slot satisfies the awk test $1.
-await_slot() {
+# Waits up to $2 ms for a line of the watcher's output that satisfies the awk test $1.
+await_line() {
   local test=$1 limit=$2 start
   start=$(now_ms)
-  until awk "NF == 2 && ($test) { found = 1 } END { exit !found }" "$work/frames" 2>/dev/null; do
+  until awk "$test { found = 1 } END { exit !found }" "$work/frames" 2>/dev/null; do
     (( $(now_ms) - start > limit )) && return 1
     sleep 0.002
   done
@@ -59,15 +59,14 @@ try_path() {
   : >"$work/frames"
   "$frame_watch" VelmirunVVA 1000 5000 >"$work/frames" 2>/dev/null &
   watch_pid=$!
-  await_slot '$1 == "ready"' 10000 || grep -q ready "$work/frames"
+  await_line '$1 == "ready"' 10000 || { echo "FAIL: the window watcher did not start"; failures=$((failures + 1)); return; }
 
   "$program" 2>/dev/null &
   app_pid=$!
-  window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
 
   if [[ $moment == loading ]]; then
-    # Let the program run in slices of a few milliseconds until slot 0 is on screen: the
-    # loading, which takes tens of milliseconds, is then certainly still under way.
+    # Let the program run in slices of a few milliseconds from its start until slot 0 is
+    # on screen: the loading, which takes tens of milliseconds, is then still under way.
     kill -STOP "$app_pid"
     local slices=0
     until awk 'NF == 2 && $2 == 0 { found = 1 } END { exit !found }' "$work/frames"; do
@@ -77,12 +76,14 @@ try_path() {
       kill -STOP "$app_pid"
       sleep 0.01
     done
+    window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
     send_request "$path" "$window"
     sleep 0.2  # the request reaches the program's queue, or its signal is pending
     start=$(now_ms)
     kill -CONT "$app_pid"
   else
-    await_slot '$2 >= 36' 5000 || { echo "FAIL: $path during $moment: the loop never showed a frame"; failures=$((failures + 1)); return; }
+    window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
+    await_line 'NF == 2 && $2 >= 36' 5000 || { echo "FAIL: $path during $moment: the loop never showed a frame"; failures=$((failures + 1)); return; }
     sleep 0.3
     start=$(now_ms)
     send_request "$path" "$window"
@@ -100,7 +101,7 @@ try_path() {
   [[ -d /proc/$pid ]] && problems+=("process $pid still there")
   xwininfo -id "$window" >/dev/null 2>&1 && problems+=("window left behind")
   if [[ $moment == loading ]] && awk 'NF == 2 && $1 != "ready" && $2 > 0 { bad = 1 } END { exit !bad }' "$work/frames"; then
-    problems+=("the loop had already started")
+    problems+=("the loop had already started: $(tr "\n" " " <"$work/frames")")
   fi
   if ((${#problems[@]})); then
     echo "FAIL: $path during $moment: ${problems[*]}"
