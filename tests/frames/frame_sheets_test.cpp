@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -90,11 +89,3 @@ TEST(LiftPlot, DrawsOnAWhiteGroundWithTheThreeCurves) {
 
 }  // namespace
 }  // namespace velmirun
-
-int main(int argc, char** argv) {
-  // The plot's lettering needs a GUI application, but no screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

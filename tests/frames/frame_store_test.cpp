@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -82,11 +81,3 @@ TEST(FrameStore, PicturesAtADeviceRatioKeepTheirLogicalSize) {
 
 }  // namespace
 }  // namespace velmirun
-
-int main(int argc, char** argv) {
-  // Pixmaps need a GUI application, but no screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
