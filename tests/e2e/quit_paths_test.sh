@@ -22,10 +22,7 @@ watch_pid=
 source "$(dirname "$0")/../x11/x_session.sh"
 
 cleanup() {
-  local pid
-  for pid in $app_pid $watch_pid; do
-    kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
+  end_processes $app_pid $watch_pid
   stop_x_session
   rm -rf "$work"
 }

@@ -22,10 +22,7 @@ watch_pid=
 source "$(dirname "$0")/../x11/x_session.sh"
 
 cleanup() {
-  local pid
-  for pid in $app_pid $watch_pid; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
+  end_processes $app_pid $watch_pid
   stop_x_session
   rm -rf "$work"
 }
@@ -53,17 +50,6 @@ echo "display $DISPLAY with openbox"
 start_program() {
   "$program" 2>>"$work/program.log" &
   app_pid=$!
-}
-
-# Prints the window id of the running program once it is mapped.
-program_window() {
-  local wid
-  for _ in $(seq 400); do
-    wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-    [ -n "$wid" ] && { echo "$wid"; return 0; }
-    sleep 0.025
-  done
-  return 1
 }
 
 # Waits for the program to end, at most $1 ms; sets ended_ms and status.
@@ -111,7 +97,7 @@ for _ in $(seq 400); do
   sleep 0.025
 done
 start_program
-wid=$(program_window) || { fail "no window appeared"; exit 1; }
+wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 
 name=$(xprop -id "$wid" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
 [ "$name" = "$caption" ] && pass "caption (_NET_WM_NAME)" || fail "caption is '$name'"
@@ -187,28 +173,28 @@ expect_clean_end "Esc"
 
 # --- run 2: double-click --------------------------------------------------------------
 start_program
-wid=$(program_window) || { fail "no window appeared"; exit 1; }
+wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 sleep 0.5
 xdotool mousemove --window "$wid" 200 150 click --repeat 2 --delay 60 1
 expect_clean_end "double-click"
 
 # --- run 3: the desktop's close command -----------------------------------------------
 start_program
-wid=$(program_window) || { fail "no window appeared"; exit 1; }
+wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 sleep 0.5
 wmctrl -i -c "$wid"
 expect_clean_end "close command (wmctrl -c)"
 
 # --- run 4: SIGTERM -------------------------------------------------------------------
 start_program
-wid=$(program_window) || { fail "no window appeared"; exit 1; }
+wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 sleep 0.5
 kill -TERM "$app_pid"
 expect_clean_end "SIGTERM"
 
 # --- run 5: Esc as soon as the window shows, while the frames may still load ----------
 start_program
-wid=$(program_window) || { fail "no window appeared"; exit 1; }
+wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 xdotool key --window "$wid" Escape
 expect_clean_end "Esc at once"
 

@@ -15,7 +15,7 @@ source "$here/../x11/x_session.sh"
 start_x_session
 pid=
 cleanup() {
-  [[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null || true
+  end_processes "$pid"
   stop_x_session
 }
 trap cleanup EXIT

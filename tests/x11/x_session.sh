@@ -36,6 +36,16 @@ stop_x_session() {
   return 0
 }
 
+# Ends each process given (children of this shell left over from a test) and reaps it.
+# SIGKILL, because a player frozen by SIGSTOP would not act on a gentler signal.
+end_processes() {
+  local pid
+  for pid; do
+    [[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  return 0
+}
+
 # Prints the id of the visible window of process $1, waiting up to 10 s for it.
 wait_for_player_window() {
   local pid=$1 tries=0 id
