@@ -9,13 +9,14 @@ namespace velmirun {
 // wording follow the classic run-time error numbers, so the message names the error.
 class RunTimeError : public std::runtime_error {
 public:
+  // Every error the program can raise, with its number.
   enum class Code {
-    subscriptOutOfRange = 9,
-    overflow = 6,
-    divisionByZero = 11,
-    invalidPicture = 481,
-    invalidFloatingPointOperation = 5,
-    clearFailed = 91,
+    overflow = 6,              // the pointer's speed product left the single-precision range
+    outOfMemory = 7,           // an allocation failed
+    subscriptOutOfRange = 9,   // a frame slot outside the picture set
+    internalError = 51,        // any other failure of the program itself
+    clearFailed = 91,          // the window's clear method failed
+    invalidPicture = 481,      // the picture box refused a picture
   };
 
   RunTimeError(Code code, const std::string& what) : std::runtime_error(what), code_(code) {}

@@ -27,10 +27,6 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowCloseButtonHint;
 
-// Run-time errors that do not come from the program's own rules.
-constexpr int kOutOfMemoryError = 7;
-constexpr int kInternalError = 51;
-
 Form1::Platform withDefaults(Form1::Platform platform) {
   if (!platform.endProgram) platform.endProgram = endProcessNow;
   if (!platform.reportError) platform.reportError = showStandardErrorBox;
@@ -102,9 +98,9 @@ void Form1::Form_Activate() {
   } catch (const RunTimeError& error) {
     raiseRunTimeError(error.number(), QString::fromStdString(error.what()));
   } catch (const std::bad_alloc&) {
-    raiseRunTimeError(kOutOfMemoryError, QStringLiteral("Out of memory"));
+    raiseRunTimeError(static_cast<int>(RunTimeError::Code::outOfMemory), QStringLiteral("Out of memory"));
   } catch (const std::exception& error) {
-    raiseRunTimeError(kInternalError, QString::fromLocal8Bit(error.what()));
+    raiseRunTimeError(static_cast<int>(RunTimeError::Code::internalError), QString::fromLocal8Bit(error.what()));
   }
 }
 
