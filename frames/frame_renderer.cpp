@@ -2,8 +2,10 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -62,7 +64,9 @@ constexpr double kScrewHalfWidth = 7.0;          // the screw's shank is 14 wide
 constexpr double kScrewTop = 222.0;              // upper end of the screw at rest
 constexpr double kNutTop = 228.0;                // lock nut on the rocker's right end
 constexpr double kNutHalfWidth = 14.0;           // the lock nut is 28 wide
+constexpr double kRockerRightEndTop = 240.0;     // top of the rocker's right end, where the nut sits
 constexpr double kSpringCoilRadius = 22.0;       // the spring's turn, just outside the hub
+constexpr double kSpringWireWidth = 3.8;         // the wire with its dark rim
 const QPointF kControlPieceDepth(9.0, -12.0);    // how the block recedes into the picture
 
 QPointF toQt(mech::Point p) { return {p.x, p.y}; }
@@ -146,9 +150,9 @@ QPainterPath buildRockerLever() {
   QPainterPath path;
   path.moveTo(150, 238);
   path.cubicTo(185, 230, 215, 222, 246, 222);
-  path.cubicTo(262, 222, 280, 236, 292, 240);
-  path.lineTo(366, 240);
-  path.quadTo(372, 240, 372, 246);
+  path.cubicTo(262, 222, 280, 236, 292, kRockerRightEndTop);
+  path.lineTo(366, kRockerRightEndTop);
+  path.quadTo(372, kRockerRightEndTop, 372, 246);
   path.lineTo(372, 312);
   path.quadTo(372, 318, 366, 318);
   path.lineTo(300, 318);
@@ -187,6 +191,26 @@ void paintRockerEye(QPainter& p, QPointF eye) {
   p.drawEllipse(eye, mech::kRockerEyeBoreRadius, mech::kRockerEyeBoreRadius);
 }
 
+// Threaded shank of the adjusting screw at rest, with a rounded foot on the valve side.
+QPainterPath screwShank() {
+  const double x = mech::kScrewLowerEndAtRest.x;
+  const double bottom = mech::kScrewLowerEndAtRest.y;
+  QPainterPath shank;
+  shank.moveTo(x - kScrewHalfWidth, kScrewTop);
+  shank.lineTo(x + kScrewHalfWidth, kScrewTop);
+  shank.lineTo(x + kScrewHalfWidth, bottom - 8.0);
+  shank.quadTo(x + kScrewHalfWidth, bottom, x, bottom);
+  shank.quadTo(x - kScrewHalfWidth, bottom, x - kScrewHalfWidth, bottom - 8.0);
+  shank.closeSubpath();
+  return shank;
+}
+
+// Lock nut seated on the rocker's right end, at rest.
+QRectF screwNut() {
+  const double x = mech::kScrewLowerEndAtRest.x;
+  return {x - kNutHalfWidth, kNutTop, 2.0 * kNutHalfWidth, kRockerRightEndTop - kNutTop};
+}
+
 void paintScrew(QPainter& p) {
   const double x = mech::kScrewLowerEndAtRest.x;
   const double bottom = mech::kScrewLowerEndAtRest.y;
@@ -196,17 +220,9 @@ void paintScrew(QPainter& p) {
   steel.setColorAt(0.55, kSteelMid);
   steel.setColorAt(1.0, kSteelDark);
 
-  // Threaded shank with a rounded foot on the valve side.
-  QPainterPath shank;
-  shank.moveTo(x - kScrewHalfWidth, kScrewTop);
-  shank.lineTo(x + kScrewHalfWidth, kScrewTop);
-  shank.lineTo(x + kScrewHalfWidth, bottom - 8.0);
-  shank.quadTo(x + kScrewHalfWidth, bottom, x, bottom);
-  shank.quadTo(x - kScrewHalfWidth, bottom, x - kScrewHalfWidth, bottom - 8.0);
-  shank.closeSubpath();
   p.setPen(QPen(kSteelDark.darker(130), 0.8));
   p.setBrush(steel);
-  p.drawPath(shank);
+  p.drawPath(screwShank());
   p.setPen(QPen(QColor(60, 64, 70, 150), 0.8));
   for (double y = kScrewTop + 3.0; y < bottom - 10.0; y += 3.2)
     p.drawLine(QPointF(x - kScrewHalfWidth + 0.5, y + 1.2), QPointF(x + kScrewHalfWidth - 0.5, y));
@@ -221,7 +237,7 @@ void paintScrew(QPainter& p) {
   nutSteel.setColorAt(1.0, kSteelDark);
   p.setPen(QPen(kSteelDark.darker(130), 0.8));
   p.setBrush(nutSteel);
-  p.drawRect(QRectF(x - kNutHalfWidth, kNutTop, 2.0 * kNutHalfWidth, 240.0 - kNutTop));
+  p.drawRect(screwNut());
 }
 
 void paintRockerRoller(QPainter& p, QPointF axle) {
@@ -272,38 +288,23 @@ void paintCrosshair(QPainter& p) {
 }
 
 // --- Control piece --------------------------------------------------------------------------
-// Drawn for level 0's angle and turned about the roller's rest centre for other angles.
+// Built once where it stands at level 0. Every other angle shows the same solid turned about
+// the roller's rest centre, so its top, front and receding faces always turn together.
+
+constexpr double kControlPieceTopLength = 112.0;  // long edge of the top face
+constexpr double kControlPieceBackSide = 55.0;    // straight back side, square to the top face
+// Where the concave face runs, as directions from the centre of its circle: from the top
+// face down to the piece's lower end. It ends short enough that at the largest lift,
+// turned 40° down, the lower end stays clear above the rocker and its spring.
+constexpr double kGuideFaceFrom = 264.0;
+constexpr double kGuideFaceTo = 216.0;
 
 struct ControlPieceShape {
-  QPolygonF front;  // face toward the viewer, concave toward the roller
-  QPolygonF top;    // top face seen from above
+  QPolygonF front;       // face toward the viewer, concave toward the roller
+  QPolygonF top;         // top face seen from above
+  QPainterPath solid;    // front face swept back by the depth: everything the block covers
+  QPainterPath outline;  // the solid's outer edge, without the hidden back edges
 };
-
-ControlPieceShape controlPieceShape(double controlPieceAngle) {
-  const double level0 = mech::controlPieceAngleForLevel(0);
-  // The concave face lies one roller radius outside the arc the roller centre runs on.
-  const QPointF guideCentre = toQt(mech::guidePathCentre(level0));
-  const double faceRadius = mech::kGuidePathRadius + mech::kRollerRadius;
-  const QPointF topRight(246, 101);
-  const QPointF topLeft = topRight - toQt(mech::direction(level0)) * 112.0;
-
-  QPolygonF front;
-  front << topLeft << topRight;
-  constexpr int kArcSteps = 40;
-  for (int i = 0; i <= kArcSteps; ++i) front << polar(guideCentre, faceRadius, 264.0 - 52.0 * i / kArcSteps);
-  front << QPointF(141, 196) << QPointF(128, 196);
-
-  QPolygonF top;
-  top << topLeft << topRight << topRight + kControlPieceDepth << topLeft + kControlPieceDepth;
-
-  const auto turn = [&](QPolygonF& polygon) {
-    for (QPointF& point : polygon)
-      point = toQt(mech::rotateAbout(fromQt(point), mech::kRollerRest, controlPieceAngle - level0));
-  };
-  turn(front);
-  turn(top);
-  return {front, top};
-}
 
 // Signed area, positive for polygons that run clockwise on the screen.
 double signedArea(const QPolygonF& polygon) {
@@ -337,18 +338,55 @@ QPainterPath extrusion(const QPolygonF& front, QPointF depth) {
   return solid;
 }
 
-void paintControlPiece(QPainter& p, double controlPieceAngle) {
-  const ControlPieceShape shape = controlPieceShape(controlPieceAngle);
-  const QRectF box = shape.front.boundingRect();
+ControlPieceShape buildRestControlPiece() {
+  const double level0 = mech::controlPieceAngleForLevel(0);
+  // The concave face lies one roller radius outside the arc the roller centre runs on.
+  const QPointF guideCentre = toQt(mech::guidePathCentre(level0));
+  const double faceRadius = mech::kGuidePathRadius + mech::kRollerRadius;
+  const QPointF topRight(246, 101);
+  const QPointF topLeft = topRight - toQt(mech::direction(level0)) * kControlPieceTopLength;
 
-  // The block's far side and its concave face, in shadow.
+  ControlPieceShape shape;
+  shape.front << topLeft << topRight;
+  constexpr int kArcSteps = 40;
+  for (int i = 0; i <= kArcSteps; ++i)
+    shape.front << polar(guideCentre, faceRadius,
+                         kGuideFaceFrom + (kGuideFaceTo - kGuideFaceFrom) * i / kArcSteps);
+  shape.front << topLeft + toQt(mech::direction(level0 + 90.0)) * kControlPieceBackSide;
+
+  shape.top << topLeft << topRight << topRight + kControlPieceDepth << topLeft + kControlPieceDepth;
+  shape.solid = extrusion(shape.front, kControlPieceDepth);
+  shape.outline = shape.solid.simplified();
+  return shape;
+}
+
+const ControlPieceShape& restControlPiece() {
+  static const ControlPieceShape shape = buildRestControlPiece();
+  return shape;
+}
+
+// Turns the level-0 drawing to a control-piece angle, about the roller's rest centre.
+QTransform controlPieceTurn(double controlPieceAngle) {
+  const QPointF pivot = toQt(mech::kRollerRest);
+  QTransform turn;
+  turn.translate(pivot.x(), pivot.y());
+  turn.rotate(controlPieceAngle - mech::controlPieceAngleForLevel(0));
+  turn.translate(-pivot.x(), -pivot.y());
+  return turn;
+}
+
+void paintControlPiece(QPainter& p, double controlPieceAngle) {
+  const ControlPieceShape& shape = restControlPiece();
+  const QRectF box = shape.front.boundingRect();
+  p.save();
+  p.setTransform(controlPieceTurn(controlPieceAngle), true);
+
+  // The block's receding faces, in shadow.
   p.setPen(Qt::NoPen);
   p.setBrush(kControlSide);
-  p.drawPath(extrusion(shape.front, kControlPieceDepth));
-  p.setPen(QPen(kControlEdge, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  p.drawPolygon(shape.front.translated(kControlPieceDepth));
+  p.drawPath(shape.solid);
 
+  p.setPen(QPen(kControlEdge, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   QLinearGradient topShade(shape.top[0], shape.top[1]);
   topShade.setColorAt(0.0, kControlTop);
   topShade.setColorAt(1.0, kControlTopShade);
@@ -361,6 +399,13 @@ void paintControlPiece(QPainter& p, double controlPieceAngle) {
   frontShade.setColorAt(1.0, kControlFrontDark);
   p.setBrush(frontShade);
   p.drawPolygon(shape.front);
+
+  // A firm edge all round, so wherever the block lies over the cam or the roller it reads
+  // as standing in front of them.
+  p.setPen(QPen(kControlEdge, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shape.outline);
+  p.restore();
 }
 
 // --- Spring --------------------------------------------------------------------------------
@@ -396,7 +441,7 @@ QPainterPath springWire(const mech::Pose& pose) {
 void paintSpring(QPainter& p, const mech::Pose& pose) {
   const QPainterPath wire = springWire(pose);
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(kSpringShadow, 3.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(kSpringShadow, kSpringWireWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPath(wire);
   p.setPen(QPen(kSpringWire, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPath(wire);
@@ -557,12 +602,36 @@ QImage renderFrame(int slot, qreal devicePixelRatio) {
 }
 
 QPainterPath controlPieceSilhouette(double controlPieceAngle) {
-  const ControlPieceShape shape = controlPieceShape(controlPieceAngle);
-  QPainterPath silhouette;
-  silhouette.setFillRule(Qt::WindingFill);
-  silhouette.addPath(extrusion(shape.front, kControlPieceDepth));
-  addClockwise(silhouette, shape.top);
-  return silhouette;
+  return controlPieceTurn(controlPieceAngle).map(restControlPiece().solid);
+}
+
+std::vector<PartRegion> partRegions(const mech::Pose& pose) {
+  const QPointF eye = toQt(mech::kRockerEye);
+  QTransform swing;
+  swing.translate(eye.x(), eye.y());
+  swing.rotate(pose.rockerAngle);
+  swing.translate(-eye.x(), -eye.y());
+
+  QPainterPath cam;
+  cam.addPolygon(camOutline(pose.camAngle));
+  cam.closeSubpath();
+  const QPainterPath rocker = swing.map(rockerLever())
+                                  .united(disc(eye, mech::kRockerEyeRadius))
+                                  .united(disc(toQt(pose.rockerRollerAxle), mech::kRockerRollerRadius));
+  QPainterPath nut;
+  nut.addRect(screwNut());
+  const QPainterPath screw = swing.map(screwShank().united(nut));
+  QPainterPathStroker wire;
+  wire.setWidth(kSpringWireWidth);
+  wire.setCapStyle(Qt::RoundCap);
+  wire.setJoinStyle(Qt::RoundJoin);
+
+  return {{QStringLiteral("cam"), cam},
+          {QStringLiteral("rocker"), rocker},
+          {QStringLiteral("screw"), screw},
+          {QStringLiteral("roller"), disc(toQt(pose.roller), mech::kRollerRadius)},
+          {QStringLiteral("control piece"), controlPieceSilhouette(pose.controlPieceAngle)},
+          {QStringLiteral("spring"), wire.createStroke(springWire(pose)).simplified()}};
 }
 
 QPainterPath camSweep() { return disc(toQt(mech::kCamAxis), mech::kCamNoseReach); }

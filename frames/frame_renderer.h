@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QString>
+
+#include <vector>
 
 #include "frames/mechanism.h"
 
@@ -28,6 +31,17 @@ void paintPose(QPainter& painter, const mechanism::Pose& pose);
 
 // Everything the control piece covers at a control-piece angle, in logical pixels.
 QPainterPath controlPieceSilhouette(double controlPieceAngle);
+
+// What one solid part covers in a picture, in logical pixels.
+struct PartRegion {
+  QString name;         // the part: "cam", "rocker" (lever, eye and roller), "screw",
+                        // "roller" (the intermediate one), "control piece" or "spring"
+  QPainterPath region;  // everything it covers
+};
+
+// The parts of the mechanism in `pose` in the order they are painted, back to front.
+// The rocker's eye and roller go on after the screw; they never meet it.
+std::vector<PartRegion> partRegions(const mechanism::Pose& pose);
 
 // Everything the cam can cover while it turns, in logical pixels.
 QPainterPath camSweep();

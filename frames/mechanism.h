@@ -75,8 +75,9 @@ inline constexpr double kRockerRollerContactAngle = 87.0;
 // Axle of the rocker roller with the valve closed.
 Point rockerRollerAxleAtRest();
 // Lower (valve-side) end of the adjusting screw with the valve closed; the screw's axis
-// is vertical there.
-inline constexpr Point kScrewLowerEndAtRest{335.0, 339.0};
+// is vertical there. Far enough from the eye that at the largest lift the valve side
+// reaches the bottom edge of the picture while the nose passes the roller.
+inline constexpr Point kScrewLowerEndAtRest{345.0, 341.0};
 
 // Where every moving part is for one cam angle and one control-piece angle.
 struct Pose {
