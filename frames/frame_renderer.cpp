@@ -375,7 +375,7 @@ QTransform controlPieceTurn(double controlPieceAngle) {
   return turn;
 }
 
-void paintControlPiece(QPainter& p, double controlPieceAngle) {
+void paintTurnedControlPiece(QPainter& p, double controlPieceAngle) {
   const ControlPieceShape& shape = restControlPiece();
   const QRectF box = shape.front.boundingRect();
   p.save();
@@ -532,7 +532,7 @@ SpriteSet buildSprites(qreal dpr) {
   for (int level = 0; level < kLiftLevels; ++level) {
     const double angle = mech::controlPieceAngleForLevel(level);
     const QRectF bounds = controlPieceSilhouette(angle).boundingRect().adjusted(-2, -2, 2, 2);
-    set.controlPieces[level] = makeSprite(bounds, dpr, [angle](QPainter& p) { paintControlPiece(p, angle); });
+    set.controlPieces[level] = makeSprite(bounds, dpr, [angle](QPainter& p) { paintTurnedControlPiece(p, angle); });
   }
   const mech::Pose closed = closedPose();
   const QRectF mechanism = rockerLever().boundingRect().adjusted(-4, -4, 4, 40).united(
@@ -575,7 +575,7 @@ void paintPose(QPainter& p, const mech::Pose& pose) {
   if (level < kLiftLevels) {
     drawSprite(p, sprites.controlPieces[level], {});
   } else {
-    paintControlPiece(p, pose.controlPieceAngle);
+    paintTurnedControlPiece(p, pose.controlPieceAngle);
   }
   if (closed) {
     drawSprite(p, sprites.closedSpring, {});
@@ -599,6 +599,13 @@ void paintFrame(QImage& image, int slot) {
 
 QImage renderFrame(int slot, qreal devicePixelRatio) {
   return renderPose(mech::poseFor(liftLevelOf(slot), phaseOf(slot)), devicePixelRatio);
+}
+
+void paintControlPiece(QPainter& painter, double controlPieceAngle) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintTurnedControlPiece(painter, controlPieceAngle);
+  painter.restore();
 }
 
 QPainterPath controlPieceSilhouette(double controlPieceAngle) {

@@ -29,6 +29,9 @@ QImage renderPose(const mechanism::Pose& pose, qreal devicePixelRatio = 1.0);
 // Paints the mechanism in `pose` onto a black 512 × 384 logical area.
 void paintPose(QPainter& painter, const mechanism::Pose& pose);
 
+// Paints the control piece alone at any control-piece angle, over whatever is there.
+void paintControlPiece(QPainter& painter, double controlPieceAngle);
+
 // Everything the control piece covers at a control-piece angle, in logical pixels.
 QPainterPath controlPieceSilhouette(double controlPieceAngle);
 

@@ -35,9 +35,8 @@ const PhaseRow kOpeningPhases[] = {
     {"phase7_nearly_shut", 7, {4, 3, 1}, {0, 1, 2}},
 };
 
-constexpr double kRollerTolerance = 4.0;        // pixels
-constexpr double kScrewTolerance = 4.0;         // pixels, or 20 % where that is more
-constexpr double kScrewRelativeTolerance = 0.2;
+constexpr double kRollerTolerance = 2.5;        // pixels
+constexpr double kScrewTolerance = 2.0;         // pixels
 constexpr double kSwingTolerance = 1.5;         // degrees
 constexpr double kPushDirectionTolerance = 5.0; // degrees
 
@@ -49,9 +48,7 @@ TEST_P(OpeningPhase, RollerAndScrewFollowTheDescribedFigures) {
     SCOPED_TRACE("level " + std::to_string(level));
     const Pose pose = poseFor(level, row.phase);
     EXPECT_NEAR(pose.rollerDistance(), row.rollerDistance[level], kRollerTolerance);
-    const double screwTolerance =
-        std::max(kScrewTolerance, kScrewRelativeTolerance * row.screwDrop[level]);
-    EXPECT_NEAR(pose.screwDrop(), row.screwDrop[level], screwTolerance);
+    EXPECT_NEAR(pose.screwDrop(), row.screwDrop[level], kScrewTolerance);
     EXPECT_GT(pose.screwDrop(), 0.0) << "the valve is open in every phase from 1 to 7";
   }
 }
@@ -82,6 +79,16 @@ TEST(Phases, CamTurnsTwentyDegreesClockwisePerStepFromJustBeforeFiveOClock) {
   for (int level = 0; level < kLevels; ++level) {
     EXPECT_EQ(poseFor(level, 18).rollerTravel, 0.0);
     EXPECT_NEAR(poseFor(level, 4 + 18).screwDrop(), poseFor(level, 4).screwDrop(), 1e-9);
+  }
+}
+
+TEST(Phases, AtTheLargestLiftTheValveSideReachesTheBottomEdgeWhileTheNosePassesTheRoller) {
+  constexpr double kBottomEdge = 384.0;  // the pictures are 384 rows high
+  for (int phase : {3, 4}) {
+    EXPECT_GE(poseFor(2, phase).screwLowerEnd.y, kBottomEdge) << "phase " << phase;
+  }
+  for (int phase : {2, 5}) {
+    EXPECT_LT(poseFor(2, phase).screwLowerEnd.y, kBottomEdge) << "phase " << phase;
   }
 }
 

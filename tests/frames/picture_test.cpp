@@ -183,6 +183,26 @@ TEST_F(FramePictures, BlackMarginsAndTheCrosshairInEveryPicture) {
   }
 }
 
+TEST_F(FramePictures, AtTheLargestLiftTheScrewReachesTheBottomEdgeWhileTheNosePassesTheRoller) {
+  // Below the rocker's right end only the screw is painted; its lowest lit row, per phase.
+  const auto lowestScrewRow = [](const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = image.height() - 1; y >= 0; --y)
+      for (int x = 280; x < 420; ++x)
+        if ((image.pixel(x, y) & 0xffffff) != 0) return y;
+    return -1;
+  };
+  const struct {
+    int phase;
+    int lowest;  // lowest row the screw must reach
+  } rows[] = {{3, 382}, {4, 383}};
+  for (const auto& row : rows) {
+    EXPECT_GE(lowestScrewRow(picture(2, row.phase)), row.lowest) << "phase " << row.phase;
+  }
+  // Closed, the screw ends well above the edge.
+  EXPECT_LT(lowestScrewRow(picture(2, 0)), 350);
+}
+
 TEST(FrameDensity, DoubleRatioDrawsTwiceThePixelsAtTheSameLogicalSize) {
   for (int slot : {0, 40}) {
     const QImage normal = renderFrame(slot, 1.0);

@@ -1,0 +1,182 @@
+// Solid parts of the mechanism never pass through one another: checked on the regions
+// the renderer paints, in every frame, and on the control piece's painted outline.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frames/frame_renderer.h"
+#include "frames/frame_slots.h"
+#include "frames/mechanism.h"
+
+namespace velmirun {
+namespace {
+
+namespace mech = mechanism;
+
+// Parts that may share picture area, the first drawn in front of the second.
+struct AllowedOverlap {
+  const char* front;
+  const char* behind;
+  const char* why;
+};
+
+const AllowedOverlap kAllowedOverlaps[] = {
+    {"control piece", "cam",
+     "the nose sweeps 107 px from the axis and passes the piece's top corner, which stands "
+     "nearer; it turns behind the piece"},
+    {"screw", "rocker", "the screw is threaded through the rocker's right end"},
+    {"spring", "roller", "the spring's upper leg ends in the roller's bore"},
+    {"spring", "rocker",
+     "the spring is coiled round the rocker roller's hub and its lower leg lies on the rocker"},
+};
+
+// Parts that touch (the roller on the cam, on the rocker roller and on the control piece's
+// concave face) meet along a line: their overlap is no more than the rounding of curves.
+constexpr double kTouchingArea = 2.0;  // square pixels
+
+const AllowedOverlap* allowed(const QString& a, const QString& b) {
+  for (const AllowedOverlap& pair : kAllowedOverlaps) {
+    if ((a == pair.front && b == pair.behind) || (a == pair.behind && b == pair.front)) return &pair;
+  }
+  return nullptr;
+}
+
+double areaOf(const QPainterPath& path) {
+  double area = 0.0;
+  for (const QPolygonF& polygon : path.toFillPolygons()) {
+    double twice = 0.0;
+    for (int i = 0; i < polygon.size(); ++i) {
+      const QPointF& p = polygon[i];
+      const QPointF& q = polygon[(i + 1) % polygon.size()];
+      twice += p.x() * q.y() - q.x() * p.y();
+    }
+    area += std::abs(twice) / 2.0;
+  }
+  return area;
+}
+
+double overlapArea(const QPainterPath& a, const QPainterPath& b) {
+  if (!a.boundingRect().intersects(b.boundingRect())) return 0.0;
+  return areaOf(a.intersected(b));
+}
+
+TEST(PartOverlap, SolidPartsOverlapOnlyWhereOneStandsInFrontOfTheOther) {
+  for (int slot = 0; slot < kFrameSlots; ++slot) {
+    const std::vector<PartRegion> parts =
+        partRegions(mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
+    for (std::size_t back = 0; back < parts.size(); ++back) {
+      for (std::size_t front = back + 1; front < parts.size(); ++front) {
+        const QString& a = parts[back].name;
+        const QString& b = parts[front].name;
+        SCOPED_TRACE("slot " + std::to_string(slot) + ": " + a.toStdString() + " and " +
+                     b.toStdString());
+        const double area = overlapArea(parts[back].region, parts[front].region);
+        if (const AllowedOverlap* pair = allowed(a, b)) {
+          // Painted later means painted in front.
+          EXPECT_EQ(b, QString(pair->front)) << pair->why;
+        } else {
+          EXPECT_LE(area, kTouchingArea) << "the parts pass through each other";
+        }
+      }
+    }
+  }
+}
+
+TEST(PartOverlap, RegionsAreTheWholeParts) {
+  // A region that shrank to nothing would pass the check above; each has about the size
+  // of its part.
+  const struct {
+    const char* name;
+    double least;  // square pixels
+    double most;
+  } rows[] = {
+      {"cam", 16000, 26000},           {"rocker", 15000, 26000}, {"screw", 1500, 3500},
+      {"roller", 6000, 6600},          {"control piece", 6000, 12000}, {"spring", 300, 1200},
+  };
+  const std::vector<PartRegion> parts = partRegions(mech::poseFor(2, 4));
+  ASSERT_EQ(parts.size(), std::size(rows));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(parts[i].name, QString(rows[i].name));
+    const double area = areaOf(parts[i].region);
+    EXPECT_GE(area, rows[i].least);
+    EXPECT_LE(area, rows[i].most);
+  }
+}
+
+TEST(PartOverlap, ContactsTouchWithoutOverlapAndTheAllowedPairsDoOverlap) {
+  // The rollers press on each other and on the cam without sinking in, and the pairs the
+  // table allows really meet somewhere, so the table holds nothing stale.
+  std::vector<const AllowedOverlap*> seen;
+  for (int slot = 0; slot < kFrameSlots; ++slot) {
+    const std::vector<PartRegion> parts =
+        partRegions(mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      for (std::size_t j = i + 1; j < parts.size(); ++j)
+        if (const AllowedOverlap* pair = allowed(parts[i].name, parts[j].name);
+            pair && overlapArea(parts[i].region, parts[j].region) > 10.0)
+          seen.push_back(pair);
+  }
+  for (const AllowedOverlap& pair : kAllowedOverlaps) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), &pair), seen.end())
+        << pair.front << " never meets " << pair.behind;
+  }
+}
+
+// The control piece painted alone on a transparent picture.
+QImage controlPieceAlone(double angle) {
+  QImage image(kFrameWidth, kFrameHeight, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  paintControlPiece(p, angle);
+  return image;
+}
+
+TEST(ControlPieceOutline, EachLevelIsTheLevelZeroPieceTurnedAboutTheRollersRestCentre) {
+  const double level0 = mech::controlPieceAngleForLevel(0);
+  const QImage atLevel0 = controlPieceAlone(level0);
+  const QPointF pivot(mech::kRollerRest.x, mech::kRollerRest.y);
+  for (double angle : {mech::controlPieceAngleForLevel(1), mech::controlPieceAngleForLevel(2),
+                       level0 - 25.0}) {
+    SCOPED_TRACE("control piece at " + std::to_string(angle) + "°");
+    // The level-0 picture turned as a picture, against the piece painted at the angle.
+    QImage turned(atLevel0.size(), QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::transparent);
+    {
+      QPainter p(&turned);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.translate(pivot);
+      p.rotate(angle - level0);
+      p.translate(-pivot);
+      p.drawImage(QPointF(0, 0), atLevel0);
+    }
+    const QImage painted = controlPieceAlone(angle);
+    int covered = 0;
+    int mismatched = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+      for (int x = 0; x < painted.width(); ++x) {
+        const int a = qAlpha(painted.pixel(x, y));
+        const int b = qAlpha(turned.pixel(x, y));
+        covered += a > 128;
+        // Soft edges differ in shade only; a pixel inside one outline and clear of the
+        // other is a fault.
+        mismatched += std::abs(a - b) > 200;
+      }
+    }
+    EXPECT_GT(covered, 5000);
+    EXPECT_LE(mismatched, 4);
+  }
+}
+
+}  // namespace
+}  // namespace velmirun
