@@ -113,7 +113,9 @@ QImage liftPlot(const std::vector<LiftCurve>& curves) {
              QString("opens at %1°").arg(span.opens, 0, 'f', 1));
   p.drawText(QRectF(x(span.closes) + 4, kArea.top() + 24, 160, 16), Qt::AlignLeft,
              QString("closes at %1°").arg(span.closes, 0, 'f', 1));
-  p.drawText(QRectF(x(span.opens), kArea.top() + 44, x(span.closes) - x(span.opens), 16), Qt::AlignCenter,
+  // Beside the closing line, where the valve is shut: between the lines the largest lift
+  // reaches the top of the axis.
+  p.drawText(QRectF(x(span.closes) + 4, kArea.top() + 42, 240, 16), Qt::AlignLeft,
              sameSpan ? QString("open for %1° at every level").arg(span.closes - span.opens, 0, 'f', 1)
                       : QString("open for %1° at level %2").arg(span.closes - span.opens, 0, 'f', 1).arg(kLiftLevels - 1));
 
