@@ -71,20 +71,23 @@ void paintRocker(QPainter& painter, const IconColours& colours, bool detailed) {
   painter.setBrush(colours.rocker);
   painter.drawPolygon(top);
 
-  // The pivot eye with its bore.
+  // The pivot eye, its bore a hole that shows what lies behind the icon.
   const QPointF eye(4.0, 28.0);
+  QPainterPath eyeRing = circle(eye, 3.5);
+  if (detailed) eyeRing.addEllipse(eye, 1.25, 1.25);
+  eyeRing.setFillRule(Qt::OddEvenFill);
   painter.setBrush(colours.rockerShade);
-  painter.drawEllipse(eye, 3.5, 3.5);
-  if (detailed) {
-    painter.setBrush(colours.background);
-    painter.drawEllipse(eye, 1.25, 1.25);
-  }
+  painter.drawPath(eyeRing);
 }
 
-void paintRoller(QPainter& painter, const IconColours& colours, bool detailed, double line) {
-  painter.setPen(Qt::NoPen);
+void paintRoller(QPainter& painter, const IconColours& colours, bool detailed, double line,
+                 double edge) {
+  // Edged where there is room, so the white roller stands out on a light desktop too.
+  painter.setPen(detailed ? QPen(colours.rollerLine, edge) : QPen(Qt::NoPen));
   painter.setBrush(colours.roller);
-  painter.drawEllipse(kRollerCentre, kRollerRadius, kRollerRadius);
+  // The edge lies just outside the roller, so it takes nothing from the white.
+  const double radius = detailed ? kRollerRadius + edge / 2.0 : kRollerRadius;
+  painter.drawEllipse(kRollerCentre, radius, radius);
   if (detailed) {
     // The gap between the outer ring and the ring of balls.
     painter.setPen(QPen(colours.rollerLine, line));
@@ -145,14 +148,14 @@ QList<QRgb> IconColours::palette() const {
   QList<QRgb> colours;
   for (const QColor& colour : {background, camFace, camLine, roller, rollerLine, crosshair,
                                controlTop, controlFront, rocker, rockerShade, screw}) {
-    if (!colours.contains(colour.rgb())) colours.append(colour.rgb());
+    if (!colours.contains(colour.rgba())) colours.append(colour.rgba());
   }
   return colours;
 }
 
 IconColours fullIconColours() {
   IconColours colours;
-  colours.background = QColor(0, 0, 0);
+  colours.background = QColor(0, 0, 0, 0);  // transparent: the desktop shows through
   colours.camFace = QColor(252, 252, 136);
   colours.camLine = QColor(140, 100, 24);
   colours.roller = QColor(255, 255, 255);
@@ -187,16 +190,18 @@ IconColours twoToneIconColours() {
 void paintMechanismIcon(QPainter& painter, int size, const IconColours& colours, IconEdges edges) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, edges == IconEdges::Smooth);
-  painter.fillRect(QRect(0, 0, size, size), colours.background);
+  if (colours.background.alpha() > 0) painter.fillRect(QRect(0, 0, size, size), colours.background);
   const double scale = size / kGrid;
   painter.scale(scale, scale);
   // Outlines: one grid unit, but never thinner than a device pixel.
   const double line = std::max(1.0, 1.0 / scale);
+  // Edges: half a grid unit, but never thinner than a device pixel.
+  const double edge = std::max(0.5, 1.0 / scale);
   const bool detailed = size >= 24;
 
   paintRocker(painter, colours, detailed);
   paintCam(painter, colours, detailed, line);
-  paintRoller(painter, colours, detailed, line);
+  paintRoller(painter, colours, detailed, line, edge);
   paintCrosshair(painter, colours, scale);
   paintControlPiece(painter, colours);
   painter.restore();

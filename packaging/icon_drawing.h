@@ -10,7 +10,7 @@ namespace velmirun {
 
 // The colour of each part of the mechanism as the icon paints it.
 struct IconColours {
-  QColor background;    // behind the mechanism
+  QColor background;    // behind the mechanism; left unpainted where transparent
   QColor camFace;       // the flat face of the cam
   QColor camLine;       // the cam's outline, its face circle and its axis
   QColor roller;        // the intermediate roller
@@ -22,14 +22,15 @@ struct IconColours {
   QColor rockerShade;   // the lever's shaded underside and its eye
   QColor screw;         // the adjusting screw at the valve end
 
-  // The distinct colours above, background first: the palette a picture in these colours needs.
+  // The distinct colours above with their alpha, background first: the palette a picture
+  // in these colours needs.
   QList<QRgb> palette() const;
 };
 
-// The program's own colours, as in the frame pictures.
+// The program's own colours, as in the frame pictures, on a transparent background.
 IconColours fullIconColours();
 
-// Black and white only: parts are told apart by black gaps between white shapes.
+// Black and white only: parts are told apart by black gaps between white shapes, on black.
 IconColours twoToneIconColours();
 
 // Hard edges keep every pixel in one of the given colours, as the small palettes need;

@@ -8,28 +8,40 @@ namespace velmirun {
 
 namespace {
 
-// Paints the mechanism in true colour, then stores it with the palette of its colours.
-QImage paintIconImage(int size, const IconColours& colours, QImage::Format format) {
-  QImage picture(size, size, QImage::Format_RGB32);
+// Paints the mechanism in true colour with hard edges, over transparency.
+QImage paintTrueColour(int size, const IconColours& colours) {
+  QImage picture(size, size, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
   QPainter painter(&picture);
   paintMechanismIcon(painter, size, colours);
   painter.end();
-  // Nearest palette colour per pixel; dithering would speckle a picture this small.
-  return picture.convertToFormat(format, colours.palette(), Qt::ThresholdDither | Qt::AvoidDither);
+  return picture;
+}
+
+// The picture stored with the palette of its colours: nearest entry per pixel, alpha
+// included; dithering would speckle a picture this small.
+QImage paintIconImage(int size, const IconColours& colours, QImage::Format format) {
+  return paintTrueColour(size, colours)
+      .convertToFormat(format, colours.palette(), Qt::ThresholdDither | Qt::AvoidDither);
 }
 
 }  // namespace
 
 IconImages drawIconImages() {
   IconImages images;
-  images.twoColour32 = paintIconImage(32, twoToneIconColours(), QImage::Format_Mono);
+  IconColours twoTone = twoToneIconColours();
+  images.twoColour32 = paintIconImage(32, twoTone, QImage::Format_Mono);
+  // The black background has no place in the mask: only what the mechanism covers.
+  twoTone.background = Qt::transparent;
+  images.twoColour32Mask = paintTrueColour(32, twoTone).createAlphaMask(Qt::ThresholdAlphaDither);
   images.sixteenColour32 = paintIconImage(32, fullIconColours(), QImage::Format_Indexed8);
   images.sixteenColour16 = paintIconImage(16, fullIconColours(), QImage::Format_Indexed8);
   return images;
 }
 
 QImage drawLargeIconImage(int size) {
-  QImage picture(size, size, QImage::Format_RGB32);
+  QImage picture(size, size, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
   QPainter painter(&picture);
   paintMechanismIcon(painter, size, fullIconColours(), IconEdges::Smooth);
   painter.end();

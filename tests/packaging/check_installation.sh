@@ -66,7 +66,7 @@ check_tree() {
   local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
   local copyright=$prefix/share/doc/velmirun/copyright
   local size icon
-  for size in 16 32 64 128; do
+  for size in 16 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/velmirun.png
     if [[ ! -f $icon ]]; then
       fail "$what: ${size}x${size} icon missing"
@@ -74,6 +74,8 @@ check_tree() {
       fail "$what: ${size}x${size} icon is $(png_size "$icon")"
     fi
   done
+  icon=$prefix/share/icons/hicolor/scalable/apps/velmirun.svg
+  grep -q '<svg' "$icon" 2>/dev/null || fail "$what: scalable icon missing or not SVG"
   grep -q '^License: Expat' "$copyright" 2>/dev/null || fail "$what: copyright file missing or without licence"
   local page
   for page in velmirun velmirun-frames; do

@@ -3,11 +3,14 @@
 #include "packaging/icon_images.h"
 
 #include <QIcon>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 
 #include "packaging/application_icon.h"
 
@@ -50,9 +53,24 @@ ColourPatch patchOf(const QImage& image, QRgb colour) {
   return patch;
 }
 
-// Same pixels, whatever the storage format.
+// Same pixels, transparency included, whatever the storage format.
 bool samePixels(const QImage& a, const QImage& b) {
-  return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+  return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Mean difference per channel, alpha included, of two pictures of one size, 0..255.
+double meanDifference(const QImage& a, const QImage& b) {
+  const QImage ia = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage ib = b.convertToFormat(QImage::Format_ARGB32);
+  double total = 0.0;
+  for (int y = 0; y < ia.height(); ++y)
+    for (int x = 0; x < ia.width(); ++x) {
+      const QRgb p = ia.pixel(x, y);
+      const QRgb q = ib.pixel(x, y);
+      total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+               std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+    }
+  return total / (4.0 * ia.width() * ia.height());
 }
 
 const QRgb kCamFace = qRgb(252, 252, 136);
@@ -136,10 +154,61 @@ class IconImagesTest : public QObject {
     QVERIFY(!icon.isNull());
     QList<QSize> sizes = icon.availableSizes(QIcon::Normal);
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
+                                  QSize(64, 64), QSize(128, 128)}));
     QVERIFY(samePixels(icon.pixmap(QSize(16, 16)).toImage(), images.sixteenColour16));
     QVERIFY(samePixels(icon.pixmap(QSize(32, 32)).toImage(), images.sixteenColour32));
-    QVERIFY(samePixels(icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), images.twoColour32));
+    QVERIFY(samePixels(icon.pixmap(QSize(48, 48)).toImage(), velmirun::drawLargeIconImage(48)));
+    // The disabled look: the black-and-white image where its mask is set, clear elsewhere.
+    const QImage disabled =
+        icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage mask = images.twoColour32Mask.convertToFormat(QImage::Format_Mono);
+    int shown = 0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const bool set = mask.pixelIndex(x, y) == 1;
+        shown += set;
+        QCOMPARE(qAlpha(disabled.pixel(x, y)), set ? 255 : 0);
+        if (set) QCOMPARE(disabled.pixel(x, y), images.twoColour32.pixel(x, y));
+      }
+    }
+    QVERIFY2(shown > 200 && shown < 900, qPrintable(QString::number(shown)));
+  }
+
+  // Desktops show the icon on light and dark panels alike: no square of background, the
+  // mechanism opaque.
+  void backgroundIsTransparent_data() {
+    QTest::addColumn<QImage>("image");
+    const velmirun::IconImages images = velmirun::drawIconImages();
+    QTest::newRow("16x16, 16 colours") << images.sixteenColour16;
+    QTest::newRow("32x32, 16 colours") << images.sixteenColour32;
+    QTest::newRow("32x32, 2 colours, masked") << images.twoColour32Mask;
+    for (int size : {24, 48, 64, 128, 256})
+      QTest::newRow(qPrintable(QStringLiteral("%1x%1, full colour").arg(size)))
+          << velmirun::drawLargeIconImage(size);
+  }
+  void backgroundIsTransparent() {
+    QFETCH(QImage, image);
+    // The mask is a picture of its own: 1 (opaque) where the mechanism is.
+    const QImage argb = image.format() == QImage::Format_MonoLSB
+                            ? image.convertToFormat(QImage::Format_Mono)
+                                  .convertToFormat(QImage::Format_ARGB32)
+                            : image.convertToFormat(QImage::Format_ARGB32);
+    const auto opaque = [&](int x, int y) {
+      return image.format() == QImage::Format_MonoLSB ? image.pixelIndex(x, y) == 1
+                                                      : qAlpha(argb.pixel(x, y)) == 255;
+    };
+    const int last = image.width() - 1;
+    QVERIFY(!opaque(0, 0));     // above the control piece
+    QVERIFY(!opaque(last, 0));  // beside the cam's nose
+    int clear = 0;
+    for (int y = 0; y <= last; ++y)
+      for (int x = 0; x <= last; ++x) clear += !opaque(x, y);
+    const double share = double(clear) / (image.width() * image.height());
+    QVERIFY2(share > 0.2 && share < 0.7, qPrintable(QString::number(share)));
+    // The roller's centre and the cam's face are solid.
+    QVERIFY(opaque(int(image.width() * 9.5 / 32), int(image.width() * 21.5 / 32)));
+    QVERIFY(opaque(int(image.width() * 17.0 / 32), int(image.width() * 15.0 / 32)));
   }
 
   // The build writes the files the desktop uses; they must hold the same pictures.
@@ -150,10 +219,10 @@ class IconImagesTest : public QObject {
     const QString theme = QStringLiteral(VELMIRUN_ICON_THEME_DIR);
     QTest::newRow("16x16") << theme + "/16x16/apps/velmirun.png" << images.sixteenColour16;
     QTest::newRow("32x32") << theme + "/32x32/apps/velmirun.png" << images.sixteenColour32;
-    QTest::newRow("64x64") << theme + "/64x64/apps/velmirun.png"
-                           << velmirun::drawLargeIconImage(64);
-    QTest::newRow("128x128") << theme + "/128x128/apps/velmirun.png"
-                             << velmirun::drawLargeIconImage(128);
+    for (int size : {24, 48, 64, 128, 256})
+      QTest::newRow(qPrintable(QStringLiteral("%1x%1").arg(size)))
+          << theme + QStringLiteral("/%1x%1/apps/velmirun.png").arg(size)
+          << velmirun::drawLargeIconImage(size);
   }
   void installedIconFilesMatchTheDrawnImages() {
     QFETCH(QString, path);
@@ -161,6 +230,23 @@ class IconImagesTest : public QObject {
     const QImage written(path);
     QVERIFY2(!written.isNull(), qPrintable(path));
     QVERIFY(samePixels(written, expected));
+  }
+
+  // The scalable icon is the same drawing: rendered at a size, it looks like the picture
+  // drawn at that size, up to the smoothing of edges.
+  void scalableIconIsTheSameDrawing() {
+    const QString path = QStringLiteral(VELMIRUN_ICON_THEME_DIR) + "/scalable/apps/velmirun.svg";
+    QSvgRenderer svg(path);
+    QVERIFY2(svg.isValid(), qPrintable(path));
+    for (int size : {48, 128}) {
+      QImage rendered(size, size, QImage::Format_ARGB32);
+      rendered.fill(Qt::transparent);
+      QPainter painter(&rendered);
+      svg.render(&painter);
+      painter.end();
+      const double difference = meanDifference(rendered, velmirun::drawLargeIconImage(size));
+      QVERIFY2(difference < 4.0, qPrintable(QStringLiteral("%1 at %2").arg(difference).arg(size)));
+    }
   }
 };
 
