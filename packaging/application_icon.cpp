@@ -12,8 +12,9 @@ QIcon applicationIcon() {
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(images.sixteenColour32), QIcon::Normal);
   icon.addPixmap(QPixmap::fromImage(images.sixteenColour16), QIcon::Normal);
-  // Title bars, task bars and window switchers ask for these too, and at twice the size on
-  // dense screens; scaling 32 up would blur.
+  // Title bars, task bars and window switchers ask for these too, and for 32 and 48 at
+  // twice the size on dense screens; scaling 32 up would blur. Larger ones come from the
+  // installed icon theme.
   for (int size : kWindowIconExtraSizes)
     icon.addPixmap(QPixmap::fromImage(drawLargeIconImage(size)), QIcon::Normal);
   // A QIcon keeps one picture per size and mode, so the black-and-white image, made for

@@ -39,7 +39,7 @@ QPainterPath circle(QPointF centre, double radius) {
 }
 
 // Base circle and nose circle joined by their two outer tangents.
-QPainterPath camOutline() {
+QPainterPath buildCamOutline() {
   const double nose = kCamNoseDegrees * std::numbers::pi / 180.0;
   const QPointF noseCentre = polar(kCamAxis, kCamNoseDistance, nose);
   // Angle between the nose direction and the radius to each tangent point.
@@ -53,6 +53,12 @@ QPainterPath camOutline() {
   path.addPolygon(flanks);
   path.closeSubpath();
   return path.united(circle(kCamAxis, kCamBaseRadius)).united(circle(noseCentre, kCamNoseRadius));
+}
+
+// Built once: uniting the shapes takes longer than painting the whole icon.
+const QPainterPath& camOutline() {
+  static const QPainterPath outline = buildCamOutline();
+  return outline;
 }
 
 void paintRocker(QPainter& painter, const IconColours& colours, bool detailed) {

@@ -10,7 +10,7 @@ namespace {
 
 // Paints the mechanism in true colour with hard edges, over transparency.
 QImage paintTrueColour(int size, const IconColours& colours) {
-  QImage picture(size, size, QImage::Format_ARGB32);
+  QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
   paintMechanismIcon(painter, size, colours);
@@ -40,7 +40,7 @@ IconImages drawIconImages() {
 }
 
 QImage drawLargeIconImage(int size) {
-  QImage picture(size, size, QImage::Format_ARGB32);
+  QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
   paintMechanismIcon(painter, size, fullIconColours(), IconEdges::Smooth);

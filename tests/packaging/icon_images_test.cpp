@@ -155,7 +155,7 @@ class IconImagesTest : public QObject {
     QList<QSize> sizes = icon.availableSizes(QIcon::Normal);
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
-                                  QSize(64, 64), QSize(128, 128)}));
+                                  QSize(64, 64)}));
     QVERIFY(samePixels(icon.pixmap(QSize(16, 16)).toImage(), images.sixteenColour16));
     QVERIFY(samePixels(icon.pixmap(QSize(32, 32)).toImage(), images.sixteenColour32));
     QVERIFY(samePixels(icon.pixmap(QSize(48, 48)).toImage(), velmirun::drawLargeIconImage(48)));
