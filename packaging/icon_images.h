@@ -17,8 +17,8 @@ struct IconImages {
 IconImages drawIconImages();
 
 // The same picture at another size, in full colour with smooth edges on a transparent
-// background (Format_ARGB32_Premultiplied), for desktops and software centres that want sizes other than
-// 16 and 32. Not one of the program's own images.
+// background (Format_ARGB32_Premultiplied), for desktops and software centres that want
+// sizes other than 16 and 32. Not one of the program's own images.
 QImage drawLargeIconImage(int size);
 
 // Sizes of the full-colour images drawn for the window beside the program's own 16 and 32.
