@@ -7,9 +7,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/frame_export.h"
+#include <QImageWriter>
 
 namespace velmirun::tool {
+
+QByteArray pngFile(const QImage& image) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  // zlib at a low level: within a tenth of the default size for these flat-coloured
+  // pictures, at about half the time.
+  writer.setCompression(30);
+  writer.write(image);
+  return buffer.data();
+}
 
 QByteArray pngDrawing(QSize size, double scale, const Drawing& paint) {
   QImage image(size * scale, QImage::Format_RGB32);
@@ -32,7 +43,15 @@ QByteArray svgDrawing(QSize size, double scale, const QString& title, const Draw
   QPainter painter(&generator);
   paint(painter);
   painter.end();
-  return buffer.data();
+  // The generator gives the size in millimetres at 72 dpi; viewers expect pixels.
+  QByteArray svg = buffer.data();
+  const qsizetype width = svg.indexOf("width=\""), end = svg.indexOf('\n', svg.indexOf("height=\""));
+  if (width >= 0 && end > width)
+    svg.replace(width, end - width, QString("width=\"%1\" height=\"%2\"")
+                                        .arg(qRound(size.width() * scale))
+                                        .arg(qRound(size.height() * scale))
+                                        .toUtf8());
+  return svg;
 }
 
 void fitInto(QPainter& painter, QSize size, const QRectF& target) {

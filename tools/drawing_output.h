@@ -3,6 +3,7 @@
 // One drawing, painted by a function on a logical area, as a PNG, an SVG or a PDF page.
 
 #include <QByteArray>
+#include <QImage>
 #include <QPainter>
 #include <QSize>
 #include <QString>
@@ -12,6 +13,9 @@
 namespace velmirun::tool {
 
 using Drawing = std::function<void(QPainter&)>;
+
+// A picture as a PNG file, quick to write.
+QByteArray pngFile(const QImage& image);
 
 // A PNG of (size × scale) pixels.
 QByteArray pngDrawing(QSize size, double scale, const Drawing& paint);
