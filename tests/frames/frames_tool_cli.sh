@@ -144,5 +144,18 @@ echo "old" >"$work/file_limit/frames.pdf"
 [[ $? -eq 1 && $(cat "$work/proc.err") =~ ^velmirun-frames:\ cannot\ write\ /proc/self/cycle\.gif:\ .+$ ]] ||
   { echo "FAIL unwritable: $(cat "$work/proc.err")"; failures=$((failures + 1)); }
 
+# A full disk, where a small tmpfs can be mounted (as root): the reason is the system's.
+mkdir -p "$work/full_disk"
+if mount -t tmpfs -o size=64k tmpfs "$work/full_disk" 2>/dev/null; then
+  (cd "$work/full_disk" && "$tool" handout velmirun.pdf 2>"$work/full_disk.err")
+  status=$?
+  left=$(ls -A "$work/full_disk")
+  umount "$work/full_disk"
+  [[ $status -eq 1 && $(cat "$work/full_disk.err") == "velmirun-frames: cannot write velmirun.pdf: No space left on device" &&
+     -z $left ]] || { echo "FAIL full_disk: status $status, $(cat "$work/full_disk.err"), left: $left"; failures=$((failures + 1)); }
+else
+  echo "note: no tmpfs could be mounted here; full disk not checked"
+fi
+
 echo "$failures failure(s)"
 [[ $failures -eq 0 ]]
