@@ -32,6 +32,10 @@ void paintPose(QPainter& painter, const mechanism::Pose& pose);
 // Paints the control piece alone at any control-piece angle, over whatever is there.
 void paintControlPiece(QPainter& painter, double controlPieceAngle);
 
+// Paints the mechanism in `pose` like paintPose, every part drawn as shapes, for vector
+// devices (SVG, PDF) where copied bitmaps would not scale.
+void paintPoseAsShapes(QPainter& painter, const mechanism::Pose& pose);
+
 // Everything the control piece covers at a control-piece angle, in logical pixels.
 QPainterPath controlPieceSilhouette(double controlPieceAngle);
 

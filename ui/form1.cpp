@@ -12,7 +12,7 @@
 #include "engine/key_commands.h"
 #include "engine/mouse_control.h"
 #include "frames/frame_store.h"
-#include "frames/loading_sequence.h"
+#include "engine/loading_sequence.h"
 #include "ui/error_report.h"
 #include "ui/picture_box.h"
 #include "ui/quit_action.h"
