@@ -3,13 +3,13 @@
 // calibrated amount of work (61 dependent multiply-adds, about 73 ns on the reference
 // machine) measured against a reference loop of the same multiply-adds.
 //
-// Each figure is the fastest of several interleaved tries, so another process taking the
-// processor for a moment lengthens one try but not the figure.
+// Times are the processor time of this thread, so other processes on a busy machine do not
+// stretch them, and each figure is the fastest of several interleaved tries.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -37,10 +37,16 @@ void multiplyAdds(std::int64_t n) {
   referenceState = x;
 }
 
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double secondsFor(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadSeconds();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return threadSeconds() - start;
 }
 
 struct Pace {
