@@ -78,6 +78,7 @@ freeze() {
     (($(frames_seen) == count + 1)) && return 0
     kill -CONT "$app_pid"
     ((++tries > 20)) && return 1
+    echo "  (another frame came before the stop took hold; again)"
   done
 }
 
@@ -111,7 +112,8 @@ still_ms=400
 
 run_case() {
   local name=$1 start=$2 steps=$3
-  local problems=() window motion=running
+  local problems=() window motion=running case_start
+  case_start=$(now_ms)
   : >"$work/frames"
   "$frame_watch" VelmirunVVA 100000 60000 >"$work/frames" 2>/dev/null &
   watch_pid=$!
@@ -212,7 +214,7 @@ run_case() {
     echo "  frames: $(awk 'NF == 2 { printf "%s ", $2 }' "$work/frames")"
     failures=$((failures + 1))
   else
-    echo "ok: $name"
+    echo "ok: $name ($(($(now_ms) - case_start)) ms, pause ${still_ms} ms for still pictures)"
   fi
 }
 

@@ -210,10 +210,24 @@ done
 expect_running "Esc" && press_escape "$wid"
 expect_clean_end "Esc"
 
-# --- run 2: double-click --------------------------------------------------------------
-start_program
+# --- run 2: started by a launcher with startup notification, then a double-click -------
+# The launcher hands over a startup id; once the window shows, the program must tell the
+# desktop that the start is complete (a "remove" message on the root window), or the busy
+# pointer and a desktop's focus-stealing prevention wait for a window that never claims it.
+xev -root -event property >"$work/root_events" 2>/dev/null &
+xev_pid=$!
+sleep 0.2
+release_keys
+DESKTOP_STARTUP_ID="velmirun-e2e-$$_TIME0" "$program" 2>>"$work/program.log" &
+app_pid=$!
 wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 sleep 0.5
+end_processes "$xev_pid"
+if grep -q '_NET_STARTUP_INFO_BEGIN' "$work/root_events"; then
+  pass "the startup notification is completed when the window shows"
+else
+  fail "no startup notification message on the root window"
+fi
 expect_running "double-click" && xdotool mousemove --window "$wid" 200 150 click --repeat 2 --delay 60 1
 expect_clean_end "double-click"
 
