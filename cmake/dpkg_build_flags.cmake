@@ -30,3 +30,7 @@ add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=
 
 # The installed programs look for their libraries in the system folders only.
 set(CMAKE_SKIP_INSTALL_RPATH ON)
+
+# Generated moc files include their headers by a path from the include directories, not by
+# one relative to the build folder, whose depth would otherwise show in the debug information.
+set(CMAKE_AUTOMOC_PATH_PREFIX ON)
