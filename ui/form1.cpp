@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QScreen>
+#include <QWindow>
 
 #include <new>
 
@@ -128,6 +129,24 @@ bool Form1::event(QEvent* event) {
         this, [this] { platform_.firstActivation(*this); }, Qt::QueuedConnection);
   }
   return QWidget::event(event);
+}
+
+void Form1::changeEvent(QEvent* event) {
+  // The frame has no minimise or maximise box, but some desktops (openbox among them) ignore
+  // that hint and offer both anyway. The animation must stay on screen at its one size, so
+  // a minimised or maximised window is put back at once.
+  if (event->type() == QEvent::WindowStateChange) {
+    const Qt::WindowStates unwanted = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (QWindow* window = windowHandle(); window && (windowState() & unwanted)) {
+      // The platform window may not have taken note of a state the desktop imposed (Qt's
+      // X11 window keeps "normal" after an iconify from outside and would then ignore the
+      // way back), so it is told the state first and then asked for a normal window,
+      // which maps an iconified window again.
+      window->setWindowStates(windowState());
+      window->setWindowStates(windowState() & ~unwanted);
+    }
+  }
+  QWidget::changeEvent(event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -44,7 +44,7 @@ await_line() {
 send_request() {
   local path=$1 window=$2
   case $path in
-    Esc) xdotool key --window "$window" Escape 2>/dev/null ;;
+    Esc) press_escape "$window" ;;
     double-click) xdotool mousemove --window "$window" 200 150 click --repeat 2 --delay 60 1 2>/dev/null ;;
     close) wmctrl -i -c "$window" ;;
     SIGTERM) kill -TERM "$app_pid" ;;
@@ -58,6 +58,7 @@ try_path() {
   watch_pid=$!
   await_line '$1 == "ready"' 10000 || { echo "FAIL: the window watcher did not start"; failures=$((failures + 1)); return; }
 
+  release_keys
   "$program" 2>/dev/null &
   app_pid=$!
 
@@ -74,6 +75,7 @@ try_path() {
       sleep 0.01
     done
     window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
+    is_running "$app_pid" || { echo "FAIL: $path during $moment: the player ended before the request"; failures=$((failures + 1)); return; }
     send_request "$path" "$window"
     sleep 0.2  # the request reaches the program's queue, or its signal is pending
     start=$(now_ms)
@@ -82,6 +84,7 @@ try_path() {
     window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
     await_line 'NF == 2 && $2 >= 36' 5000 || { echo "FAIL: $path during $moment: the loop never showed a frame"; failures=$((failures + 1)); return; }
     sleep 0.3
+    is_running "$app_pid" || { echo "FAIL: $path during $moment: the player ended before the request"; failures=$((failures + 1)); return; }
     start=$(now_ms)
     send_request "$path" "$window"
   fi

@@ -1,7 +1,8 @@
 #!/bin/bash
 # End-to-end test of the real program under its own Xvfb and openbox: the caption, the
 # fixed 516 × 386 frame, slot 0 and then the running animation on screen, and each way of
-# ending it (Esc, a double-click, the desktop's close command, SIGTERM) with status 0.
+# ending it (Esc, a double-click, the desktop's close command, SIGTERM) with status 0; a
+# minimise, maximise or full-screen request from the desktop does not take it off screen.
 #
 #   window_e2e_test.sh <velmirun> <e2e_frame_watch> <directory for screenshots>
 set -u
@@ -48,8 +49,17 @@ echo "display $DISPLAY with openbox"
 
 # --- helpers for one run of the program ---------------------------------------------
 start_program() {
+  release_keys
   "$program" 2>>"$work/program.log" &
   app_pid=$!
+}
+
+# A quit request proves nothing if the player has already ended by itself.
+expect_running() {
+  if ! is_running "$app_pid"; then
+    fail "$1: the player ended before the request"
+    return 1
+  fi
 }
 
 # Waits for the program to end, at most $1 ms; sets ended_ms and status.
@@ -168,34 +178,77 @@ size=$(identify -format '%wx%h' "$shots/running_1.png")
 [ "$size" = "516x386" ] && pass "screenshot is 516x386" || fail "screenshot size $size"
 [ "${differing%% *}" != 0 ] && pass "the picture moves ($differing pixels changed)" || fail "the picture stands still"
 
-xdotool key --window "$wid" Escape
+# Openbox ignores the missing minimise and maximise boxes and offers both: the window must
+# come back at once, at its size, and go on moving.
+window_state() { xprop -id "$wid" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+for attempt in "minimise:xdotool windowminimize $wid" \
+               "maximise:wmctrl -i -r $wid -b add,maximized_vert,maximized_horz" \
+               "full screen:wmctrl -i -r $wid -b add,fullscreen"; do
+  what=${attempt%%:*}
+  ${attempt#*:}
+  # WM_STATE for half a second, every 10 ms: how long the window was away, and how it ends.
+  away=0
+  for _ in $(seq 50); do
+    [ "$(window_state)" = Normal ] || away=$((away + 1))
+    sleep 0.01
+  done
+  geometry=$(xwininfo -id "$wid")
+  map_state=$(sed -n 's/^ *Map State: //p' <<<"$geometry")
+  size="$(sed -n 's/^ *Width: //p' <<<"$geometry") x $(sed -n 's/^ *Height: //p' <<<"$geometry")"
+  import -window "$wid" "$work/after_1.png"
+  sleep 0.3
+  import -window "$wid" "$work/after_2.png"
+  changed=$(compare -metric AE "$work/after_1.png" "$work/after_2.png" null: 2>&1)
+  if [ "$(window_state)" = Normal ] && [ "$map_state" = IsViewable ] && [ "$size" = "516 x 386" ] &&
+     [ "${changed%% *}" != 0 ] && (( away <= 20 )); then
+    pass "$what: back at once (away in $away of 50 looks), 516 x 386, still moving"
+  else
+    fail "$what: WM_STATE $(window_state), $map_state, $size, away in $away of 50 looks, $changed pixels changed"
+  fi
+done
+
+expect_running "Esc" && press_escape "$wid"
 expect_clean_end "Esc"
 
-# --- run 2: double-click --------------------------------------------------------------
-start_program
+# --- run 2: started by a launcher with startup notification, then a double-click -------
+# The launcher hands over a startup id; once the window shows, the program must tell the
+# desktop that the start is complete (a "remove" message on the root window), or the busy
+# pointer and a desktop's focus-stealing prevention wait for a window that never claims it.
+xev -root -event property >"$work/root_events" 2>/dev/null &
+xev_pid=$!
+sleep 0.2
+release_keys
+DESKTOP_STARTUP_ID="velmirun-e2e-$$_TIME0" "$program" 2>>"$work/program.log" &
+app_pid=$!
 wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 sleep 0.5
-xdotool mousemove --window "$wid" 200 150 click --repeat 2 --delay 60 1
+end_processes "$xev_pid"
+if grep -q '_NET_STARTUP_INFO_BEGIN' "$work/root_events"; then
+  pass "the startup notification is completed when the window shows"
+else
+  fail "no startup notification message on the root window"
+fi
+expect_running "double-click" && xdotool mousemove --window "$wid" 200 150 click --repeat 2 --delay 60 1
 expect_clean_end "double-click"
 
 # --- run 3: the desktop's close command -----------------------------------------------
 start_program
 wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 sleep 0.5
-wmctrl -i -c "$wid"
+expect_running "close command" && wmctrl -i -c "$wid"
 expect_clean_end "close command (wmctrl -c)"
 
 # --- run 4: SIGTERM -------------------------------------------------------------------
 start_program
 wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 sleep 0.5
-kill -TERM "$app_pid"
+expect_running "SIGTERM" && kill -TERM "$app_pid"
 expect_clean_end "SIGTERM"
 
 # --- run 5: Esc as soon as the window shows, while the frames may still load ----------
 start_program
 wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
-xdotool key --window "$wid" Escape
+expect_running "Esc at once" && press_escape "$wid"
 expect_clean_end "Esc at once"
 
 if [ -s "$work/program.log" ] && grep -v 'XDG_RUNTIME_DIR' "$work/program.log" | grep -q .; then

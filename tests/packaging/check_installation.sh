@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Installs a built tree the two ways a user gets the program, and checks what lands on disk:
-#   1. cmake --install into a scratch prefix;
-#   2. cpack -G DEB, then dpkg into a scratch root whose package database holds only the
-#      packages the .deb depends on, copied from this system, so dpkg itself checks that the
-#      declared dependencies exist and are new enough; then dpkg removes it again.
-# In both trees: the programs, the desktop entry, the icons, the metainfo, the manual pages,
-# the changelog and the copyright file are there, desktop-file-validate and appstreamcli validate pass, and the entries
-# point at each other.
+# Builds the Debian package the way it is released and checks it to Debian's standard:
+#   1. two release builds of the sources with dpkg-buildflags, in folders of different names
+#      and depths, each packaged with cpack; the .deb and the -dbgsym .ddeb of the two must
+#      be byte for byte the same (reproducible);
+#   2. cmake --install of the first build into a scratch prefix;
+#   3. the .deb: control fields, lintian --pedantic (no tag but those overridden with a
+#      reason), then dpkg into a scratch root whose package database holds only the packages
+#      the .deb depends on, copied from this system, so dpkg itself checks that the declared
+#      dependencies exist and are new enough; then dpkg removes it again;
+#   4. the installed programs: hardening-check (PIE, stack protector, FORTIFY, RELRO,
+#      BIND_NOW), no RUNPATH, no .comment section, and their debug symbols in the -dbgsym
+#      package under their build ids.
+# In both installed trees: the programs, the desktop entry, the icons, the metainfo, the
+# manual pages, the changelog and the copyright file are there, desktop-file-validate and
+# appstreamcli validate pass, and the entries point at each other.
 #
-# Usage: check_installation.sh BUILD_DIR VERSION_TEXT
+# Usage: check_installation.sh SOURCE_DIR VERSION_TEXT
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
+source_dir=$(cd "$1" && pwd)
 version=$2
 app_id=org.example.velmirun
 # dpkg looks for ldconfig and friends on PATH, even when it installs elsewhere.
@@ -118,7 +125,113 @@ check_tree() {
   fi
 }
 
-# --- 1. cmake --install ---------------------------------------------------------------------
+# The installed programs in $1, built as Debian builds them; their debug symbols in the
+# dbgsym package $2.
+check_binaries() {
+  local bin=$1 dbgsym=$2 program name
+  local debug_root=$scratch/dbgsym
+  mkdir -p "$debug_root"
+  [[ -f $dbgsym ]] && dpkg-deb -x "$dbgsym" "$debug_root"
+  for program in "$bin"/*; do
+    name=$(basename "$program")
+    step "hardening-check $name"
+    # Every feature must be "yes": PIE, stack protector, FORTIFY, RELRO and BIND_NOW.
+    local report
+    report=$(hardening-check "$program" 2>&1) || true
+    echo "$report"
+    local feature value
+    for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+                   "Read-only relocations" "Immediate binding"; do
+      value=$(sed -n "s/^ *$feature: //p" <<<"$report")
+      [[ $value == yes* ]] && continue
+      # A program whose every call of a fortifiable function has a size the compiler proves
+      # in range gets no checked call at all; that is fine where the package says so, and
+      # where the compiler had the flag (checked below for every file compiled).
+      if [[ $feature == Fortify* && $value == "no, only unprotected functions found!" ]] &&
+         grep -q "hardening-no-fortify-functions \[usr/bin/$name\]" "$bin/../share/lintian/overrides/velmirun" 2>/dev/null; then
+        echo "(no checked call needed in $name: overridden with its reason)"
+        continue
+      fi
+      fail "$name: $feature: ${value:-not reported}"
+    done
+
+    step "ELF sections and dynamic entries of $name"
+    if readelf -d "$program" | grep -qE '\((RUNPATH|RPATH)\)'; then
+      fail "$name has a RUNPATH or RPATH: $(readelf -d "$program" | grep -E 'RUNPATH|RPATH')"
+    fi
+    readelf -S -W "$program" | grep -q ' \.comment ' && fail "$name keeps its .comment section"
+    readelf -S -W "$program" | grep -q ' \.debug_info ' && fail "$name is not stripped of its debug information"
+    local build_id
+    build_id=$(readelf -n "$program" 2>/dev/null | sed -n 's/.*Build ID: //p')
+    local debug_file=$debug_root/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+    if [[ -z $build_id ]]; then
+      fail "$name has no build id"
+    elif [[ ! -f $debug_file ]]; then
+      fail "$name: no debug symbols for build id $build_id in the dbgsym package"
+    elif ! readelf -S -W "$debug_file" 2>/dev/null | grep -q ' \.debug_info '; then
+      fail "$name: the dbgsym file for build id $build_id holds no debug information"
+    else
+      echo "debug symbols: /usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+    fi
+    readelf --debug-dump=info "$debug_file" 2>/dev/null | grep -q "$scratch" &&
+      fail "$name: the debug information names the build folder"
+  done
+  return 0
+}
+
+# --- 1. Two release builds, packaged ---------------------------------------------------------
+
+# The time stamp of the files in the package: the last change of the sources.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null ||
+                                               stat -c %Y "$source_dir/CMakeLists.txt")}
+
+# Builds and packages into $1/build; what a release needs only, no tests or benchmarks.
+build_package() {
+  local tree=$1
+  mkdir -p "$tree"
+  step "release build and cpack in $tree"
+  local started=$SECONDS
+  # No compiler launcher: ccache with a base folder would hand the compiler paths relative
+  # to the build folder, whose depth would then show in the debug information.
+  if env -u CCACHE_BASEDIR -u CMAKE_CXX_COMPILER_LAUNCHER \
+       cmake -S "$source_dir" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+       -DVELMIRUN_DPKG_BUILDFLAGS=ON >"$tree.log" 2>&1 &&
+     cmake --build "$tree/build" >>"$tree.log" 2>&1 &&
+     cpack --config "$tree/build/CPackConfig.cmake" -G DEB -B "$tree/package" >>"$tree.log" 2>&1; then
+    echo "built and packaged in $((SECONDS - started)) s"
+  else
+    tail -n 40 "$tree.log" >&2
+    fail "release build or cpack in $tree"
+    exit 1
+  fi
+}
+build_package "$scratch/first"
+build_package "$scratch/the/second/tree"
+build=$scratch/first/build
+
+step "compiler and linker flags of the package build"
+# Every file is compiled with Debian's flags, CPPFLAGS included, and linked with BIND_NOW.
+for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong -ffile-prefix-map; do
+  total=$(grep -c '"command"' "$build/compile_commands.json")
+  with=$(grep '"command"' "$build/compile_commands.json" | grep -c -- "$flag")
+  ((with == total)) && echo "$flag: in all $with compile commands" || fail "$flag only in $with of $total compile commands"
+done
+grep -q -- '-Wl,-z,now' "$build/build.ninja" || fail "the programs are not linked with -z now"
+
+step "the two builds give the same packages"
+for file in "$scratch"/first/package/*.deb "$scratch"/first/package/*.ddeb; do
+  [[ -f $file ]] || continue
+  other=$scratch/the/second/tree/package/$(basename "$file")
+  if cmp -s "$file" "$other"; then
+    echo "$(basename "$file"): identical ($(stat -c %s "$file") bytes)"
+  else
+    fail "$(basename "$file") differs between the two builds"
+    (rm -rf "$scratch/a" "$scratch/b" && dpkg-deb -R "$file" "$scratch/a" && dpkg-deb -R "$other" "$scratch/b" &&
+      diff -r "$scratch/a" "$scratch/b" | head -n 20) >&2 || true
+  fi
+done
+
+# --- 2. cmake --install -----------------------------------------------------------------------
 
 step "cmake --install"
 if cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1; then
@@ -128,18 +241,23 @@ else
   fail "cmake --install"
 fi
 
-# --- 2. The Debian package ------------------------------------------------------------------
+# --- 3. The Debian package ------------------------------------------------------------------
 
-step "cpack -G DEB"
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log" >&2
-  fail "cpack"
-  exit 1
-fi
-deb=("$scratch"/package/velmirun_*.deb)
+deb=("$scratch"/first/package/velmirun_*.deb)
 [[ -f ${deb[0]} ]] || { fail "no velmirun_*.deb written"; exit 1; }
 deb=${deb[0]}
+dbgsym=("$scratch"/first/package/velmirun-dbgsym_*.ddeb)
+dbgsym=${dbgsym[0]}
+[[ -f $dbgsym ]] || fail "no velmirun-dbgsym_*.ddeb written"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+
+step "lintian --pedantic"
+# Tags overridden in the package say why; they are listed as overridden, not as issues.
+lintian_output=$(lintian --pedantic -I --show-overrides --tag-display-limit 0 "$deb" 2>&1) || true
+[[ -n $lintian_output ]] && echo "$lintian_output"
+if grep -qE '^[EWIPX]: ' <<<"$lintian_output"; then
+  fail "lintian reports tags"
+fi
 
 step "control fields"
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -185,6 +303,8 @@ if "${dpkg_root[@]}" -i "$deb" >"$scratch/dpkg.log" 2>&1; then
       fail "$(basename "$program"): a shared library is not found"
     fi
   done
+
+  check_binaries "$root/usr/bin" "$dbgsym"
 
   step "dpkg -r"
   if "${dpkg_root[@]}" -r velmirun >>"$scratch/dpkg.log" 2>&1; then

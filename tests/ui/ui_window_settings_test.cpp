@@ -71,6 +71,28 @@ private slots:
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
   }
 
+  // A desktop that offers minimise or maximise anyway: the window comes back at once,
+  // at its one size.
+  void minimisedOrMaximisedWindowIsPutBack_data() {
+    QTest::addColumn<Qt::WindowStates>("asked");
+    QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized);
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+    QTest::newRow("minimised and maximised") << (Qt::WindowMinimized | Qt::WindowMaximized);
+  }
+  void minimisedOrMaximisedWindowIsPutBack() {
+    QFETCH(Qt::WindowStates, asked);
+    RecordingPlatform rec;
+    Form1 form(nullptr, rec.platform());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.setWindowState(asked);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.windowState(), Qt::WindowStates(Qt::WindowNoState));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.size(), QSize(516, 386));
+  }
+
   void pictureBoxGeometry() {
     RecordingPlatform rec;
     Form1 form(nullptr, rec.platform());

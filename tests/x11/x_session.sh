@@ -77,3 +77,19 @@ wait_for_exit() {
   done
   wait "$pid"
 }
+
+# Presses Esc in window $1 and releases it again. The player ends on the press, so
+# `xdotool key --window` may die with BadWindow before it sends the release; Esc would then
+# stay down in the X server and auto-repeat into the next window, ending the next player
+# by itself. The release goes through the server's test extension, window or no window.
+press_escape() {
+  xdotool key --window "$1" Escape 2>/dev/null
+  xdotool keyup Escape 2>/dev/null
+  return 0
+}
+
+# Releases every key a test may have left down, so each run starts with a clean keyboard.
+release_keys() {
+  xdotool keyup Escape space plus minus asterisk slash KP_Add KP_Subtract KP_Multiply KP_Divide 2>/dev/null
+  return 0
+}
