@@ -13,6 +13,7 @@
 #include "engine/mouse_control.h"
 #include "frames/frame_store.h"
 #include "frames/loading_sequence.h"
+#include "ui/caption.h"
 #include "ui/error_report.h"
 #include "ui/picture_box.h"
 #include "ui/quit_action.h"
@@ -36,8 +37,7 @@ Form1::Platform withDefaults(Form1::Platform platform) {
 
 }  // namespace
 
-const QString Form1::kCaption = QStringLiteral(
-    "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit");
+const QString Form1::kCaption = QString::fromLatin1(kWindowCaption);
 
 Form1::Form1(std::unique_ptr<FrameStore> store, Platform platform)
     : QWidget(nullptr, kWindowFlags),

@@ -1,0 +1,207 @@
+// The animation's web page in headless Chromium, driven as a user would: keys, pointer
+// moves and clicks. The slot on screen is named by comparing the picture with the PNGs
+// that velmirun-frames exports.
+//   node page_test.js PAGE.html FRAMES_DIR CASES.txt
+"use strict";
+
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("fs");
+const path = require("path");
+const { pathToFileURL } = require("url");
+const { launch, watchedPage, SlotMatcher, pictureRect, PNG } = require("./browser.js");
+const runEngineCases = require("./engine_cases_runner.js");
+
+const [pagePath, framesDir, casesPath] = process.argv.slice(2);
+if (!pagePath || !framesDir || !casesPath) {
+  console.error("usage: node page_test.js PAGE.html FRAMES_DIR CASES.txt");
+  process.exit(2);
+}
+const fileUrl = pathToFileURL(path.resolve(pagePath)).href;
+const CAPTION = "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit";
+const STOPPED = "Stopped. Reload the page to start again.";
+// A screenshot this far from every exported picture shows none of them (the empty box).
+const NO_PICTURE = 20;
+
+let browser;
+let matcher;
+before(async () => {
+  matcher = new SlotMatcher(framesDir);
+  browser = await launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+const level = (slot) => Math.floor(slot / 18);
+const phase = (slot) => slot % 18;
+const phaseAfter = (slot, steps) => ((phase(slot) + steps) % 18 + 18) % 18;
+
+async function open() {
+  const watched = await watchedPage(browser, fileUrl);
+  await watched.page.goto(fileUrl, { waitUntil: "load" });
+  watched.rect = await pictureRect(watched.page);
+  return watched;
+}
+
+async function passes(page) {
+  return page.evaluate(() => window.velmirunPlayer.passes);
+}
+
+// Waits until `count` more passes have run.
+async function waitPasses(page, count) {
+  const from = await passes(page);
+  await page.waitForFunction((n) => window.velmirunPlayer.passes >= n, { timeout: 10000 }, from + count);
+}
+
+// The slot on screen now.
+async function shownSlot(watched) {
+  const shot = await watched.page.screenshot({ clip: watched.rect, type: "png" });
+  const found = matcher.match(PNG.sync.read(Buffer.from(shot)));
+  assert.ok(found.distance < NO_PICTURE, `the picture matches no slot (${found.distance})`);
+  return found.slot;
+}
+
+function assertClean(watched) {
+  assert.deepEqual(watched.outside, [], "requests that left the page");
+  assert.deepEqual(watched.complaints, [], "console errors or warnings");
+}
+
+test("the page opens from file:// with its title and focus, shows slot 0, then runs from 37 at level 2", async () => {
+  const watched = await watchedPage(browser, fileUrl);
+  const { page } = watched;
+  // Every frame the page paints, from before the page is there.
+  const cdp = await page.createCDPSession();
+  const frames = [];
+  cdp.on("Page.screencastFrame", (frame) => {
+    frames.push(frame);
+    cdp.send("Page.screencastFrameAck", { sessionId: frame.sessionId }).catch(() => {});
+  });
+  await cdp.send("Page.startScreencast", { format: "png", everyNthFrame: 1 });
+  await page.goto(fileUrl, { waitUntil: "load" });
+  watched.rect = await pictureRect(page);
+  await page.waitForFunction(() => window.velmirunPlayer.passes >= 5, { timeout: 10000 });
+  await cdp.send("Page.stopScreencast");
+
+  const seen = [];
+  for (const frame of frames) {
+    const found = matcher.match(PNG.sync.read(Buffer.from(frame.data, "base64")),
+                                Math.round(watched.rect.x), Math.round(watched.rect.y));
+    if (found.distance >= NO_PICTURE) continue;  // the box before its first picture
+    if (seen[seen.length - 1] !== found.slot) seen.push(found.slot);
+  }
+  assert.equal(seen[0], 0, `slots on screen: ${seen.join(" ")}`);
+  assert.deepEqual(seen.slice(1, 4), [37, 38, 39], `slots on screen: ${seen.join(" ")}`);
+
+  assert.equal(await page.title(), CAPTION);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "picture");
+  const label = await page.evaluate(() => document.getElementById("picture").getAttribute("aria-label"));
+  for (const control of ["Esc", "space bar", "click", "double-click", "pointer"])
+    assert.ok(label.includes(control), `the text alternative names ${control}`);
+  assertClean(watched);
+  await page.close();
+});
+
+test("keys: * holds and steps, - runs back, space changes the level (keypad and main keys)", async () => {
+  const watched = await open();
+  const { page } = watched;
+  await waitPasses(page, 2);
+
+  await page.keyboard.press("NumpadMultiply");
+  await waitPasses(page, 2);
+  const held = await shownSlot(watched);
+  await waitPasses(page, 4);
+  assert.equal(await shownSlot(watched), held, "* holds the motion");
+  await page.keyboard.press("*");
+  await waitPasses(page, 2);
+  const stepped = await shownSlot(watched);
+  assert.equal(level(stepped), level(held));
+  assert.equal(phase(stepped), phaseAfter(held, 1), "* steps one phase forward");
+
+  await page.keyboard.press("NumpadSubtract");
+  await waitPasses(page, 1);
+  const before = await shownSlot(watched);
+  await waitPasses(page, 3);
+  const later = await shownSlot(watched);
+  const back = (phase(before) - phase(later) + 18) % 18;
+  assert.ok(back >= 1 && back <= 8, `- runs back: ${before} then ${later}`);
+
+  await page.keyboard.press("Space");
+  await waitPasses(page, 2);
+  const lifted = await shownSlot(watched);
+  assert.equal(level(lifted), 0, "space goes from level 2 to level 0");
+  await page.keyboard.press("-");  // the main key too: two steps back, then one per pass
+  await page.keyboard.press("/");  // the last key of a pump wins: a step back that holds
+  await waitPasses(page, 2);
+  const stopped = await shownSlot(watched);
+  await waitPasses(page, 3);
+  assert.equal(await shownSlot(watched), stopped, "/ after - stops the reverse run");
+  assertClean(watched);
+  await page.close();
+});
+
+test("pointer: a click, then moves down and up step +1 and -1", async () => {
+  const watched = await open();
+  const { page, rect } = watched;
+  await waitPasses(page, 2);
+  await page.keyboard.press("*");
+  await waitPasses(page, 2);
+  const held = await shownSlot(watched);
+
+  const x = rect.x + 256, y = rect.y + 192;
+  await page.mouse.click(x, y);  // into scrub mode; the motion stays held
+  await waitPasses(page, 2);
+  assert.equal(await shownSlot(watched), held);
+  await page.mouse.move(x, y + 30);
+  await waitPasses(page, 2);
+  assert.equal(await shownSlot(watched), 36 + phaseAfter(held, 1), "a move down steps forward");
+  await page.mouse.move(x + 10, y - 30);
+  await waitPasses(page, 2);
+  assert.equal(await shownSlot(watched), held, "a move up steps back");
+  await page.mouse.move(x, y - 60);
+  await waitPasses(page, 2);
+  assert.equal(await shownSlot(watched), 36 + phaseAfter(held, -1), "another move up steps back");
+  await waitPasses(page, 3);
+  assert.equal(await shownSlot(watched), 36 + phaseAfter(held, -1), "a resting pointer holds");
+
+  await page.mouse.click(x, y - 60);  // back to speed mode: the held motion stays held
+  await waitPasses(page, 3);
+  assert.equal(await shownSlot(watched), 36 + phaseAfter(held, -1));
+  assertClean(watched);
+  await page.close();
+});
+
+test("Esc and a double-click stop the animation on its last picture; a reload starts it again", async () => {
+  for (const end of ["Escape", "double-click"]) {
+    const watched = await open();
+    const { page, rect } = watched;
+    await waitPasses(page, 2);
+    if (end === "Escape") await page.keyboard.press("Escape");
+    else await page.mouse.click(rect.x + 100, rect.y + 100, { clickCount: 2 });
+    await page.waitForFunction(() => window.velmirunPlayer.ended, { timeout: 5000 });
+    const last = await shownSlot(watched);
+    const count = await passes(page);
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    assert.equal(await passes(page), count, `no pass after ${end}`);
+    assert.equal(await shownSlot(watched), last, `the last picture stays after ${end}`);
+    assert.equal(await page.$eval("#status", (e) => e.textContent), STOPPED);
+
+    await page.reload({ waitUntil: "load" });
+    await waitPasses(page, 2);
+    assert.equal(await page.$eval("#status", (e) => e.textContent), "");
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+test("the shared table of cases passes against the page's engine", async () => {
+  const watched = await open();
+  const { page } = watched;
+  const table = fs.readFileSync(casesPath, "utf8");
+  const engine = await page.evaluateHandle(() => window.VelmirunEngine);
+  const results = await page.evaluate(runEngineCases, engine, table);
+  assert.ok(results.length >= 20, `only ${results.length} cases`);
+  for (const r of results) assert.deepEqual(r.got, r.expected, r.name);
+  assertClean(watched);
+  await page.close();
+});
