@@ -1,0 +1,11 @@
+# Writes the web page and the 54 reference pictures with velmirun-frames.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/frames)
+execute_process(COMMAND ${TOOL} ${WORK}/frames RESULT_VARIABLE frames_result)
+if(NOT frames_result EQUAL 0)
+  message(FATAL_ERROR "velmirun-frames ${WORK}/frames failed: ${frames_result}")
+endif()
+execute_process(COMMAND ${TOOL} page ${WORK}/page.html RESULT_VARIABLE page_result)
+if(NOT page_result EQUAL 0)
+  message(FATAL_ERROR "velmirun-frames page failed: ${page_result}")
+endif()
