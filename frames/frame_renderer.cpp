@@ -539,6 +539,28 @@ void paintPose(QPainter& p, const mech::Pose& pose) {
   }
 }
 
+void paintPoseAsShapes(QPainter& p, const mech::Pose& pose) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(QRectF(0, 0, kFrameWidth, kFrameHeight), kBlack);
+  paintCam(p, pose.camAngle);
+  const QPointF eye = toQt(mech::kRockerEye);
+  p.save();
+  p.translate(eye);
+  p.rotate(pose.rockerAngle);
+  p.translate(-eye);
+  paintRockerLever(p);
+  paintScrew(p);
+  p.restore();
+  paintRockerEye(p, eye);
+  paintRockerRoller(p, toQt(pose.rockerRollerAxle));
+  paintBallBearing(p, toQt(pose.roller));
+  paintCrosshair(p);
+  paintControlPiece(p, pose.controlPieceAngle);
+  paintSpring(p, pose);
+  p.restore();
+}
+
 QImage renderPose(const mech::Pose& pose, qreal devicePixelRatio) {
   QImage image(QSize(kFrameWidth, kFrameHeight) * devicePixelRatio, QImage::Format_RGB32);
   image.setDevicePixelRatio(devicePixelRatio);

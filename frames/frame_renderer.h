@@ -26,6 +26,10 @@ QImage renderPose(const mechanism::Pose& pose, qreal devicePixelRatio = 1.0);
 // Paints the mechanism in `pose` onto a black 512 × 384 logical area.
 void paintPose(QPainter& painter, const mechanism::Pose& pose);
 
+// Paints the mechanism in `pose` like paintPose, every part drawn as shapes, for vector
+// devices (SVG, PDF) where copied bitmaps would not scale.
+void paintPoseAsShapes(QPainter& painter, const mechanism::Pose& pose);
+
 // Everything the control piece covers at a control-piece angle, in logical pixels.
 QPainterPath controlPieceSilhouette(double controlPieceAngle);
 

@@ -1,0 +1,27 @@
+#include "frames/lift_setting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmirun::mechanism {
+
+double controlPieceAngleForSetting(double setting) {
+  setting = std::clamp(setting, kLowestLiftSetting, kHighestLiftSetting);
+  const int lower = std::min(int(std::floor(setting)), int(kHighestLiftSetting) - 1);
+  const double fraction = setting - lower;
+  // Whole settings give the level's own angle, so they draw the player's pictures.
+  if (fraction == 0.0) return controlPieceAngleForLevel(lower);
+  if (fraction == 1.0) return controlPieceAngleForLevel(lower + 1);
+  const double from = controlPieceAngleForLevel(lower);
+  return from + (controlPieceAngleForLevel(lower + 1) - from) * fraction;
+}
+
+double camAngleForStep(int step, int steps) {
+  return kCamAngleAtPhaseZero + 360.0 * step / steps;
+}
+
+Pose poseForSetting(double setting, int step, int steps) {
+  return solvePose(camAngleForStep(step, steps), controlPieceAngleForSetting(setting));
+}
+
+}  // namespace velmirun::mechanism

@@ -1,0 +1,25 @@
+#pragma once
+
+// A continuous lift setting between the player's three lift levels, and phase steps of any
+// fineness: the poses the exporter draws beyond the 54 pictures.
+
+#include "frames/mechanism.h"
+
+namespace velmirun::mechanism {
+
+// The lift settings run from level 0 to level 2.
+inline constexpr double kLowestLiftSetting = 0.0;
+inline constexpr double kHighestLiftSetting = 2.0;
+
+// The control piece's angle at a lift setting in [0, 2]: interpolated linearly between
+// the angles of the neighbouring levels, and exactly a level's angle at 0, 1 and 2.
+double controlPieceAngleForSetting(double setting);
+
+// The cam angle of step `step` out of `steps` per revolution, starting from phase 0; with
+// 18 steps these are exactly the player's phase angles.
+double camAngleForStep(int step, int steps);
+
+// The pose at one of `steps` phase steps at a lift setting.
+Pose poseForSetting(double setting, int step, int steps);
+
+}  // namespace velmirun::mechanism

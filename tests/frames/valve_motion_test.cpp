@@ -1,0 +1,140 @@
+// The valve's motion: velocity, acceleration and jerk are the derivatives of the lift the
+// model gives, smooth between the contact events, and the lift setting is continuous.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frames/lift_setting.h"
+#include "frames/mechanism.h"
+#include "frames/valve_motion.h"
+
+namespace velmirun::mechanism {
+namespace {
+
+// Levels and settings between them, each with the smallest peak lift it must exceed, so
+// the table still holds when the mechanism's constants are nudged.
+const double kSettings[] = {0.0, 0.5, 1.0, 1.5, 2.0};
+
+// Simpson's rule for `rate` between a and b at 20 steps per degree: its error is far below
+// the tolerances for curves as smooth as these.
+template <class Rate>
+double integrate(Rate rate, double a, double b) {
+  const int steps = 2 * std::max(1, int((b - a) * 10));
+  const double h = (b - a) / steps;
+  double sum = rate(a) + rate(b);
+  for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * rate(a + i * h);
+  return sum * h / 3.0;
+}
+
+// The smooth pieces of the open span: between neighbouring events.
+std::vector<std::pair<double, double>> openPieces(const ValveMotion& motion) {
+  std::vector<std::pair<double, double>> pieces;
+  const auto& events = motion.events();
+  for (size_t i = 0; i + 1 < events.size(); ++i)
+    if (events[i] >= motion.opens() && events[i + 1] <= motion.closes()) pieces.push_back({events[i], events[i + 1]});
+  return pieces;
+}
+
+class ValveMotionTest : public ::testing::TestWithParam<double> {
+ protected:
+  ValveMotion motion{controlPieceAngleForSetting(GetParam())};
+};
+
+TEST_P(ValveMotionTest, IntegratingTheVelocityGivesBackTheLift) {
+  for (const auto& [from, to] : openPieces(motion)) {
+    const double a = from + 1e-6, b = to - 1e-6;
+    const double integral = integrate([&](double x) { return motion.at(x).velocity; }, a, b);
+    EXPECT_NEAR(integral, motion.lift(b) - motion.lift(a), 1e-6) << "piece " << from << ".." << to;
+  }
+}
+
+TEST_P(ValveMotionTest, IntegratingTheAccelerationGivesBackTheVelocity) {
+  for (const auto& [from, to] : openPieces(motion)) {
+    const double a = from + 1e-6, b = to - 1e-6;
+    const double integral = integrate([&](double x) { return motion.at(x).acceleration; }, a, b);
+    EXPECT_NEAR(integral, motion.at(b).velocity - motion.at(a).velocity, 1e-6) << "piece " << from << ".." << to;
+  }
+}
+
+TEST_P(ValveMotionTest, AccelerationAreasCancelWithTheStepsAtOpeningAndClosing) {
+  // The roller rests clear of the base circle, so the cam strikes it: the velocity steps
+  // up at opening and down to rest at closing. Those steps and the acceleration's areas
+  // in between add up to no change of velocity over the cycle.
+  double area = 0.0, positive = 0.0;
+  for (const auto& [from, to] : openPieces(motion)) {
+    const double a = from + 1e-9, b = to - 1e-9;
+    area += integrate([&](double x) { return motion.at(x).acceleration; }, a, b);
+    positive += integrate([&](double x) { return std::max(0.0, motion.at(x).acceleration); }, a, b);
+  }
+  const double stepUp = motion.at(motion.opens()).velocity;
+  const double stepToRest = -motion.at(motion.closes() - 1e-9).velocity;
+  EXPECT_GT(stepUp, 0.0);
+  EXPECT_GT(stepToRest, 0.0);
+  EXPECT_GT(positive, stepUp);
+  EXPECT_NEAR(stepUp + area + stepToRest, 0.0, 1e-6);
+}
+
+TEST_P(ValveMotionTest, VelocityIsZeroAtRestAndAtPeakLift) {
+  for (double a = 0.0; a < 360.0; a += 0.5) {
+    const Pose pose = solvePose(a, motion.controlPieceAngle());
+    if (pose.rollerTravel != 0.0) continue;
+    const MotionPoint point = motion.at(a);
+    EXPECT_EQ(point.lift, 0.0) << a;
+    EXPECT_EQ(point.velocity, 0.0) << a;
+    EXPECT_EQ(point.acceleration, 0.0) << a;
+  }
+  EXPECT_NEAR(motion.at(motion.peakAngle()).velocity, 0.0, 1e-9);
+  for (double a = 0.0; a < 360.0; a += 0.1) EXPECT_LE(motion.lift(a), motion.peakLift() + 1e-12) << a;
+  // Rising before the peak, falling after it.
+  EXPECT_GT(motion.at(motion.peakAngle() - 5.0).velocity, 0.0);
+  EXPECT_LT(motion.at(motion.peakAngle() + 5.0).velocity, 0.0);
+}
+
+TEST_P(ValveMotionTest, NoNoiseWhereTheContactIsSmooth) {
+  // Against the mean of neighbours 0.001° away: the true curves bend far less than the
+  // bounds over that distance, so anything above them would be numerical noise.
+  for (double a = motion.opens() + 0.05; a < motion.closes() - 0.05; a += 0.37) {
+    const bool nearEvent = std::any_of(motion.events().begin(), motion.events().end(),
+                                       [&](double e) { return std::abs(a - e) < 0.05; });
+    if (nearEvent) continue;
+    const MotionPoint before = motion.at(a - 0.001), here = motion.at(a), after = motion.at(a + 0.001);
+    EXPECT_NEAR(here.velocity, 0.5 * (before.velocity + after.velocity), 1e-8) << a;
+    EXPECT_NEAR(here.acceleration, 0.5 * (before.acceleration + after.acceleration), 1e-8) << a;
+    EXPECT_NEAR(here.jerk, 0.5 * (before.jerk + after.jerk), 1e-6) << a;
+  }
+}
+
+TEST_P(ValveMotionTest, DerivativesNextToAnEventMatchThoseJustInside) {
+  // One-sided differences at an event against central ones a little way in.
+  for (const double event : motion.events()) {
+    const MotionPoint edge = motion.at(event), inside = motion.at(event + 0.05);
+    EXPECT_NEAR(edge.velocity, inside.velocity, 0.05 * std::abs(inside.acceleration) + 1e-6) << event;
+    EXPECT_NEAR(edge.acceleration, inside.acceleration, 0.05 * std::abs(inside.jerk) + 1e-4) << event;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LiftSettings, ValveMotionTest, ::testing::ValuesIn(kSettings));
+
+TEST(LiftSettingTest, WholeSettingsAreTheLevels) {
+  for (int level = 0; level < 3; ++level) EXPECT_EQ(controlPieceAngleForSetting(level), controlPieceAngleForLevel(level));
+  for (int phase = 0; phase < 18; ++phase) EXPECT_EQ(camAngleForStep(phase, 18), camAngleForPhase(phase));
+}
+
+TEST(LiftSettingTest, DurationStaysAndPeakLiftRisesOverTheWholeRange) {
+  const ValveMotion lowest(controlPieceAngleForSetting(0.0));
+  double previousPeak = 0.0;
+  for (int i = 0; i <= 40; ++i) {
+    const double setting = i * 0.05;
+    const ValveMotion motion(controlPieceAngleForSetting(setting));
+    EXPECT_NEAR(motion.opens(), lowest.opens(), 1.0) << setting;
+    EXPECT_NEAR(motion.closes(), lowest.closes(), 1.0) << setting;
+    EXPECT_GT(motion.peakLift(), previousPeak) << setting;
+    previousPeak = motion.peakLift();
+  }
+}
+
+}  // namespace
+}  // namespace velmirun::mechanism

@@ -1,0 +1,80 @@
+// velmirun-frames animation: the cycle as an endlessly looping animated WebP or GIF.
+
+#include <QCommandLineOption>
+#include <QFileInfo>
+#include <QImage>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frames/frame_renderer.h"
+#include "frames/lift_setting.h"
+#include "tools/animation_writer.h"
+#include "tools/atomic_file.h"
+#include "tools/command_line.h"
+#include "tools/pose_options.h"
+
+namespace velmirun::tool {
+
+namespace {
+constexpr double kDefaultFps = 10.0;
+constexpr double kMostFps = 100.0;  // GIF delays come in hundredths of a second
+constexpr int kFramesPerBatch = 16;  // drawn in parallel, then encoded in order
+}  // namespace
+
+int runAnimationCommand(const QStringList& arguments) {
+  CommandParser command("animation",
+                        "Writes the turning cam as an animation that loops forever: animated WebP or\n"
+                        "GIF, chosen by FILE's extension (.webp, .gif) or by --format.");
+  PoseOptions poses("all");
+  poses.addTo(command);
+  const QCommandLineOption fps("fps", "Frames per second, up to 100. Default: 10.", "F");
+  const QCommandLineOption format("format", "webp or gif, whatever FILE is called.", "FORMAT");
+  command.parser().addOptions({fps, format});
+  command.addPositional("FILE", "The animation file to write.");
+  if (const auto status = command.parse(arguments, 1)) return *status;
+
+  int status = kStatusOk;
+  const auto choice = poses.read(command, status);
+  if (!choice) return status;
+  const auto rate = command.number(fps, kDefaultFps, 0.1, kMostFps, status);
+  if (!rate) return status;
+  const QString file = command.parser().positionalArguments()[0];
+  const QString kind = command.parser().isSet(format) ? command.parser().value(format)
+                                                      : QFileInfo(file).suffix().toLower();
+  const auto container = animationFormatNamed(kind);
+  if (!container)
+    return usageError(command.name(), command.parser().isSet(format)
+                                          ? QString("--format must be webp or gif, not '%1'").arg(kind)
+                                          : QString("cannot tell the format of '%1'; name it .webp or .gif, "
+                                                    "or give --format").arg(file));
+
+  std::vector<mechanism::Pose> sequence;
+  for (const double setting : choice->settings)
+    for (int step = 0; step < choice->phases; ++step)
+      sequence.push_back(mechanism::poseForSetting(setting, step, choice->phases));
+
+  const QSize size = QSize(kFrameWidth, kFrameHeight) * choice->scale;
+  auto writer = makeAnimationWriter(*container, size, int(std::lround(1000.0 / *rate)));
+  Progress progress("frames", int(sequence.size()));
+  for (size_t first = 0; first < sequence.size(); first += kFramesPerBatch) {
+    const std::vector<mechanism::Pose> batch(sequence.begin() + first,
+                                             sequence.begin() + std::min(sequence.size(), first + kFramesPerBatch));
+    const double scale = choice->scale;
+    const QList<QImage> frames = QtConcurrent::blockingMapped<QList<QImage>>(
+        batch, [scale](const mechanism::Pose& pose) { return renderPose(pose, scale); });
+    for (const QImage& frame : frames) {
+      if (!writer->add(frame)) return fail(QString("cannot encode the animation for %1").arg(file));
+      progress.step();
+    }
+  }
+  const QByteArray content = writer->finish();
+  if (content.isEmpty()) return fail(QString("cannot encode the animation for %1").arg(file));
+  QString error;
+  if (!writeAtomically(nativeBytes(file), content, error)) return fail(error);
+  return kStatusOk;
+}
+
+}  // namespace velmirun::tool

@@ -1,0 +1,43 @@
+#include "tools/animation_writer.h"
+
+#include "tools/gif_encoding.h"
+#include "tools/webp_encoding.h"
+
+namespace velmirun::tool {
+
+namespace {
+
+class WebPWriter final : public AnimationWriter {
+ public:
+  WebPWriter(QSize size, int delayMs) : animation_(size, delayMs) {}
+  bool add(const QImage& frame) override { return animation_.add(frame); }
+  QByteArray finish() override { return animation_.finish(); }
+
+ private:
+  WebPAnimation animation_;
+};
+
+class GifWriter final : public AnimationWriter {
+ public:
+  GifWriter(QSize size, int delayMs) : animation_(size, delayMs) {}
+  bool add(const QImage& frame) override { return animation_.add(frame); }
+  QByteArray finish() override { return animation_.finish(); }
+
+ private:
+  GifAnimation animation_;
+};
+
+}  // namespace
+
+std::optional<AnimationFormat> animationFormatNamed(const QString& name) {
+  if (name == "webp") return AnimationFormat::WebP;
+  if (name == "gif") return AnimationFormat::Gif;
+  return std::nullopt;
+}
+
+std::unique_ptr<AnimationWriter> makeAnimationWriter(AnimationFormat format, QSize size, int frameDelayMs) {
+  if (format == AnimationFormat::Gif) return std::make_unique<GifWriter>(size, frameDelayMs);
+  return std::make_unique<WebPWriter>(size, frameDelayMs);
+}
+
+}  // namespace velmirun::tool

@@ -1,0 +1,82 @@
+#pragma once
+
+// What every velmirun-frames subcommand shares: exit statuses, messages on stderr, file
+// names taken byte for byte from the command line, option parsing and a progress line.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace velmirun::tool {
+
+inline constexpr int kStatusOk = 0;       // everything written
+inline constexpr int kStatusFailure = 1;  // a file could not be read or written
+inline constexpr int kStatusUsage = 2;    // the command line was wrong
+
+// The program's name in messages.
+inline constexpr const char* kProgram = "velmirun-frames";
+
+// A command-line argument as text. Bytes that are not UTF-8 are kept as lone surrogates
+// U+DC80..U+DCFF, so a file name of any bytes comes back unchanged from nativeBytes().
+QString argumentFromBytes(const QByteArray& bytes);
+// The bytes an argument came from; for file names handed to the system.
+QByteArray nativeBytes(const QString& argument);
+
+// Prints "velmirun-frames: MESSAGE" on stderr and returns kStatusFailure.
+int fail(const QString& message);
+// Prints the problem and a hint where help is found on stderr; returns kStatusUsage.
+// `command` is the subcommand (empty for the program itself).
+int usageError(const QString& command, const QString& message);
+
+// Checks that `argument` names an existing, writable directory and returns its path as the
+// system takes it, or reports why not and sets `status`.
+std::optional<QByteArray> outputDirectory(const QString& argument, int& status);
+
+// A parser set up for one subcommand: --help, the options the caller adds, and the
+// conventions for errors. `command` is empty for the program itself.
+class CommandParser {
+ public:
+  CommandParser(QString command, const QString& description);
+
+  QCommandLineParser& parser() { return parser_; }
+  const QString& name() const { return command_; }
+
+  // Declares a positional argument; the first one is named when it is missing.
+  void addPositional(const QString& name, const QString& description, const QString& syntax = {});
+
+  // Parses `arguments` (program name first). Returns a status to end with when the run
+  // is over already (help shown, or a usage error reported), nothing when it goes on.
+  // `positionals` is the required number of positional arguments.
+  std::optional<int> parse(const QStringList& arguments, int positionals);
+
+  // The value of a numeric option within [min, max], or a usage error.
+  std::optional<double> number(const QCommandLineOption& option, double fallback, double min, double max,
+                               int& status) const;
+
+ private:
+  QString command_;
+  QCommandLineParser parser_;
+  QString missingName_;  // the positional argument a short command line lacks
+};
+
+// A line on stderr that counts finished steps, shown only when stderr is a terminal and
+// the work has taken more than a moment.
+class Progress {
+ public:
+  Progress(QString what, int total);
+  ~Progress();
+  void step();
+
+ private:
+  QString what_;
+  int total_ = 0;
+  int done_ = 0;
+  bool shown_ = false;
+  QElapsedTimer clock_;  // since the work began
+};
+
+}  // namespace velmirun::tool

@@ -1,0 +1,68 @@
+// velmirun-frames OUTDIR: the 54 frame pictures, a contact sheet and the valve-lift plot.
+
+#include <QImage>
+
+#include <mutex>
+#include <vector>
+
+#include "frames/frame_slots.h"
+#include "frames/mechanism.h"
+#include "tools/atomic_file.h"
+#include "tools/command_line.h"
+#include "tools/contact_sheet.h"
+#include "tools/frame_export.h"
+#include "tools/lift_plot.h"
+#include "tools/subcommands.h"
+
+namespace velmirun::tool {
+
+namespace {
+
+QString description() {
+  QString text =
+      "Writes teaching material from the valve-train model. Without a subcommand, writes into\n"
+      "the existing, writable directory OUTDIR:\n"
+      "  slot-00.png .. slot-53.png  the 54 frame pictures, 512 x 384, slot = 18 x lift level + phase\n"
+      "  contact-sheet.png           all 54 pictures, 18 phases across, one row per lift level\n"
+      "  valve-lift.png              valve lift (screw drop) against cam angle for the three lift\n"
+      "                              levels, sampled every degree, opening and closing angles marked\n"
+      "\n"
+      "Subcommands (velmirun-frames SUBCOMMAND --help tells more):\n";
+  for (const Subcommand& command : subcommands())
+    text += QString("  %1%2\n").arg(QString(command.name).leftJustified(11)).arg(command.summary);
+  text += "\nA directory named like a subcommand is written into as ./frames, ./handout and so on.";
+  return text;
+}
+
+}  // namespace
+
+int runDefaultExport(const QStringList& arguments) {
+  CommandParser command({}, description());
+  command.addPositional("OUTDIR", "Directory the pictures are written into.",
+                                         "[SUBCOMMAND] OUTDIR");
+  if (const auto status = command.parse(arguments, 1)) return *status;
+  int status = kStatusOk;
+  const auto dir = outputDirectory(command.parser().positionalArguments()[0], status);
+  if (!dir) return status;
+
+  std::vector<FrameFile> files;
+  for (int slot = 0; slot < kFrameSlots; ++slot)
+    files.push_back({mechanism::poseFor(liftLevelOf(slot), phaseOf(slot)),
+                     pathIn(*dir, QString("slot-%1.png").arg(slot, 2, 10, QChar('0')))});
+  std::vector<QImage> pictures(files.size());
+  std::mutex mutex;
+  QString error;
+  Progress progress("pictures", kFrameSlots);
+  const auto keep = [&](int index, const QImage& picture) {
+    std::lock_guard lock(mutex);
+    pictures[size_t(index)] = picture;
+  };
+  if (!writeFrames(files, FrameFormat::Png, 1.0, &progress, error, keep)) return fail(error);
+  if (!writeAtomically(pathIn(*dir, "contact-sheet.png"), pngFile(contactSheet(pictures)), error))
+    return fail(error);
+  if (!writeAtomically(pathIn(*dir, "valve-lift.png"), pngFile(liftPlot(sampleLiftCurves())), error))
+    return fail(error);
+  return kStatusOk;
+}
+
+}  // namespace velmirun::tool

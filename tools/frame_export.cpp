@@ -1,0 +1,54 @@
+#include "tools/frame_export.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <atomic>
+#include <mutex>
+#include <numeric>
+
+#include "frames/frame_renderer.h"
+#include "tools/atomic_file.h"
+#include "tools/command_line.h"
+#include "tools/svg_frame.h"
+
+namespace velmirun::tool {
+
+QByteArray pngFile(const QImage& image) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  // Light compression: the pictures are flat colours, so files stay small and writing quick.
+  writer.setCompression(1);
+  writer.write(image);
+  return buffer.data();
+}
+
+bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, Progress* progress,
+                 QString& error, const std::function<void(int, const QImage&)>& drawn) {
+  std::vector<int> order(files.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::atomic<bool> failed{false};
+  std::mutex mutex;  // guards `error` and `progress`
+  QtConcurrent::blockingMap(order, [&](int index) {
+    if (failed) return;
+    const FrameFile& file = files[size_t(index)];
+    QByteArray content;
+    if (format == FrameFormat::Svg) {
+      content = svgFrame(file.pose, scale);
+    } else {
+      const QImage picture = renderPose(file.pose, scale);
+      if (drawn) drawn(index, picture);
+      content = pngFile(picture);
+    }
+    QString why;
+    const bool ok = writeAtomically(file.path, content, why);
+    std::lock_guard lock(mutex);
+    if (!ok && !failed.exchange(true)) error = why;
+    if (ok && progress) progress->step();
+  });
+  return !failed;
+}
+
+}  // namespace velmirun::tool

@@ -1,0 +1,34 @@
+#pragma once
+
+// Drawing many frames into files on all cores.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "frames/mechanism.h"
+
+namespace velmirun::tool {
+
+class Progress;
+
+enum class FrameFormat { Png, Svg };
+
+// One picture to write: what it shows and where it goes.
+struct FrameFile {
+  mechanism::Pose pose;
+  QByteArray path;  // as the system takes it
+};
+
+// The frame as a PNG file at a pixel ratio, quick to write.
+QByteArray pngFile(const QImage& image);
+
+// Draws and writes every file, in parallel; stops at the first failure with `error` set.
+// `drawn` (if given) receives each raster picture with its index, from any thread.
+bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, Progress* progress,
+                 QString& error, const std::function<void(int, const QImage&)>& drawn = {});
+
+}  // namespace velmirun::tool

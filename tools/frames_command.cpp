@@ -1,0 +1,49 @@
+// velmirun-frames frames: frame pictures at any lift setting and phase resolution.
+
+#include <QCommandLineOption>
+
+#include "frames/lift_setting.h"
+#include "tools/atomic_file.h"
+#include "tools/command_line.h"
+#include "tools/frame_export.h"
+#include "tools/pose_options.h"
+
+namespace velmirun::tool {
+
+int runFramesCommand(const QStringList& arguments) {
+  CommandParser command("frames",
+                        "Writes one picture per phase step and lift setting into the existing, writable\n"
+                        "directory OUTDIR, named lift-L-phase-P.png (or .svg), P counted from 0.");
+  PoseOptions poses("all");
+  poses.addTo(command);
+  const QCommandLineOption format("format", "png (default) or svg.", "FORMAT", "png");
+  command.parser().addOption(format);
+  command.addPositional("OUTDIR", "Directory the pictures are written into.");
+  if (const auto status = command.parse(arguments, 1)) return *status;
+
+  int status = kStatusOk;
+  const auto choice = poses.read(command, status);
+  if (!choice) return status;
+  const QString extension = command.parser().value(format);
+  if (extension != "png" && extension != "svg")
+    return usageError(command.name(), QString("--format must be png or svg, not '%1'").arg(extension));
+  const auto dir = outputDirectory(command.parser().positionalArguments()[0], status);
+  if (!dir) return status;
+
+  const int digits = QString::number(choice->phases - 1).size();
+  std::vector<FrameFile> files;
+  for (const double setting : choice->settings)
+    for (int step = 0; step < choice->phases; ++step)
+      files.push_back({mechanism::poseForSetting(setting, step, choice->phases),
+                       pathIn(*dir, QString("lift-%1-phase-%2.%3")
+                                        .arg(settingLabel(setting))
+                                        .arg(step, digits, 10, QChar('0'))
+                                        .arg(extension))});
+  QString error;
+  Progress progress("pictures", int(files.size()));
+  if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->scale, &progress, error))
+    return fail(error);
+  return kStatusOk;
+}
+
+}  // namespace velmirun::tool

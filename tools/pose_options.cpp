@@ -1,0 +1,56 @@
+#include "tools/pose_options.h"
+
+#include <cmath>
+#include <utility>
+
+#include "frames/lift_setting.h"
+
+namespace velmirun::tool {
+
+namespace {
+constexpr int kMostPhases = 3600;   // a tenth of a degree per step
+constexpr double kLargestScale = 8.0;
+}  // namespace
+
+PoseOptions::PoseOptions(QString defaultLift)
+    : defaultLift_(std::move(defaultLift)),
+      lift_("lift",
+            QString("Lift setting from 0 to 2 (fractions turn the control piece between the levels), "
+                    "or 'all' for levels 0, 1 and 2 one after another. Default: %1.")
+                .arg(defaultLift_),
+            "L"),
+      phases_("phases", "Phase steps per revolution of the cam, 1 to 3600. Default: 18.", "N"),
+      scale_("scale", "Pixel ratio: 2 gives 1024 x 768 pictures of the same drawing. Default: 1.", "R") {}
+
+void PoseOptions::addTo(CommandParser& command) { command.parser().addOptions({lift_, phases_, scale_}); }
+
+std::optional<PoseChoice> PoseOptions::read(CommandParser& command, int& status) const {
+  PoseChoice choice;
+  const QString lift = command.parser().isSet(lift_) ? command.parser().value(lift_) : defaultLift_;
+  if (lift == "all") {
+    choice.settings = {0.0, 1.0, 2.0};
+  } else {
+    bool ok = false;
+    const double setting = lift.toDouble(&ok);
+    if (!ok || !(setting >= mechanism::kLowestLiftSetting && setting <= mechanism::kHighestLiftSetting)) {
+      status = usageError(command.name(), QString("--lift must be a number from 0 to 2 or 'all', not '%1'").arg(lift));
+      return std::nullopt;
+    }
+    choice.settings = {setting};
+  }
+  const auto phases = command.number(phases_, 18, 1, kMostPhases, status);
+  if (!phases) return std::nullopt;
+  if (*phases != std::floor(*phases)) {
+    status = usageError(command.name(), QString("--phases must be a whole number, not '%1'").arg(*phases));
+    return std::nullopt;
+  }
+  choice.phases = int(*phases);
+  const auto scale = command.number(scale_, 1.0, 0.25, kLargestScale, status);
+  if (!scale) return std::nullopt;
+  choice.scale = *scale;
+  return choice;
+}
+
+QString settingLabel(double setting) { return QString::number(setting, 'g', 6); }
+
+}  // namespace velmirun::tool

@@ -1,0 +1,39 @@
+#pragma once
+
+// The --lift, --phases and --scale options that frames and animation share.
+
+#include <QCommandLineOption>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "tools/command_line.h"
+
+namespace velmirun::tool {
+
+// Which poses to draw, and how large.
+struct PoseChoice {
+  std::vector<double> settings;  // lift settings in [0, 2], one after another
+  int phases = 18;               // phase steps per revolution
+  double scale = 1.0;            // pixel ratio of the pictures
+};
+
+class PoseOptions {
+ public:
+  // `defaultLift` is what --lift means when not given: a number or "all".
+  explicit PoseOptions(QString defaultLift);
+  void addTo(CommandParser& command);
+  std::optional<PoseChoice> read(CommandParser& command, int& status) const;
+
+ private:
+  QString defaultLift_;
+  QCommandLineOption lift_;
+  QCommandLineOption phases_;
+  QCommandLineOption scale_;
+};
+
+// A lift setting as file names show it: "0", "1.5", "0.25".
+QString settingLabel(double setting);
+
+}  // namespace velmirun::tool

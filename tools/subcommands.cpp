@@ -1,0 +1,24 @@
+#include "tools/subcommands.h"
+
+namespace velmirun::tool {
+
+// Each is defined in its own unit, tools/<name>_command.cpp.
+int runFramesCommand(const QStringList& arguments);
+int runAnimationCommand(const QStringList& arguments);
+int runDiagramsCommand(const QStringList& arguments);
+int runHandoutCommand(const QStringList& arguments);
+
+namespace {
+
+constexpr Subcommand kSubcommands[] = {
+    {"frames", "frame pictures at any lift setting and phase resolution, PNG or SVG", runFramesCommand},
+    {"animation", "the cycle as an endlessly looping animated WebP or GIF", runAnimationCommand},
+    {"diagrams", "lift, velocity and acceleration diagrams and the duration chart", runDiagramsCommand},
+    {"handout", "a printable A4 PDF: contact sheet, lift curves, diagrams, chart", runHandoutCommand},
+};
+
+}  // namespace
+
+std::span<const Subcommand> subcommands() { return kSubcommands; }
+
+}  // namespace velmirun::tool

@@ -1,0 +1,15 @@
+#pragma once
+
+// One frame picture as an SVG drawing, painted by the frame renderer.
+
+#include <QByteArray>
+
+#include "frames/mechanism.h"
+
+namespace velmirun::tool {
+
+// The mechanism in `pose` as an SVG document, 512 × 384 user units shown at `scale` times
+// that many pixels.
+QByteArray svgFrame(const mechanism::Pose& pose, double scale = 1.0);
+
+}  // namespace velmirun::tool
