@@ -201,6 +201,28 @@ test("Esc and a double-click stop the animation on its last picture; a reload st
   }
 });
 
+test("the page with 2x pictures shows the same slots, on a screen of either density", async () => {
+  const url2x = fileUrl.replace(/-1x\.html$/, "-2x.html");
+  assert.notEqual(url2x, fileUrl);
+  for (const deviceScaleFactor of [1, 2]) {
+    const watched = await watchedPage(browser, url2x);
+    const { page } = watched;
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor });
+    await page.goto(url2x, { waitUntil: "load" });
+    watched.rect = await pictureRect(page);
+    await waitPasses(page, 1);
+    await page.keyboard.press("*");
+    await waitPasses(page, 2);
+    // Screenshots come at the screen's density; the matcher takes 512 x 384.
+    const shot = await page.screenshot({ clip: { ...watched.rect, scale: 1 / deviceScaleFactor }, type: "png" });
+    const found = matcher.match(PNG.sync.read(Buffer.from(shot)));
+    assert.ok(found.distance < NO_PICTURE, `the picture matches no slot (${found.distance})`);
+    assert.equal(level(found.slot), 2);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
 test("the shared table of cases passes against the page's engine", async () => {
   const watched = await open();
   const { page } = watched;
