@@ -51,8 +51,8 @@ QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
   if (scale != 1 && scale != 2) throw std::invalid_argument("the picture scale must be 1 or 2");
 
   QByteArray pictures;
-  for (const QByteArray& picture : webpPictures) pictures += "    \"" + picture.toBase64() + "\",\n";
-  pictures.chop(2);  // no comma after the last
+  for (const QByteArray& picture : webpPictures) pictures += picture.toBase64() + "\n";
+  pictures.chop(1);
 
   QByteArray page = resource("page.html");
   // The small values first, then the scripts and the pictures, which the others never

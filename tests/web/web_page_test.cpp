@@ -33,7 +33,7 @@ TEST(WebPage, CarriesThePicturesInSlotOrderAndTheScriptsAsTheyStand) {
   const QByteArray page = webPage(fakePictures(54), 1);
   qsizetype last = -1;
   for (const QByteArray& picture : fakePictures(54)) {
-    const QByteArray quoted = "\"" + picture.toBase64() + "\"";
+    const QByteArray quoted = "\n" + picture.toBase64() + "\n";
     const qsizetype at = page.indexOf(quoted);
     ASSERT_GT(at, last) << picture.constData();
     EXPECT_EQ(page.count(quoted), 1);

@@ -16,6 +16,9 @@
   var ended = false;       // Esc, a double-click or an error stopped the animation
   var timer = 0;           // pending pass timer
   var STOPPED = "Stopped. Reload the page to start again.";
+  // Passes run back to back in one task at most: the screen shows one picture per frame
+  // anyway, and the page stays light when pauses are shorter than a timer tick.
+  var MOST_PASSES_PER_TASK = 1000;
 
   // What tests and the benchmark read: the figures of this run, never written from outside.
   var player = window.velmirunPlayer = {
@@ -70,7 +73,6 @@
     if (ended) return;
     var now = performance.now();
     if (now - due > 250) due = now;  // far behind (a hidden tab): go on from now
-    var wait;
     var ran = 0;
     try {
       do {
@@ -78,12 +80,12 @@
         if (player.firstPassAt === null) player.firstPassAt = performance.now();
         player.passes++;
         // The pause takes k once, at its start.
-        wait = E.countStepsFor(s) * P.countStepMilliseconds;
-        due += wait;
+        due += E.countStepsFor(s) * P.countStepMilliseconds;
         ++ran;
         // Pauses shorter than a timer tick run back to back; their pumps find no input
-        // that has not waited for the next one anyway.
-      } while (wait > 0 && due <= now && ran < 1000);
+        // that has not waited for the next one anyway. A pause without count steps
+        // (k < 0) waits for nothing, as in the player.
+      } while (due <= now && ran < MOST_PASSES_PER_TASK);
     } catch (error) {
       stop("The animation stopped: " + error.message + ".");
       return;
