@@ -66,7 +66,7 @@ async function passRate(page, seconds) {
     // No pointer position over the picture gives k < 0; the figure sets it the way a
     // negative product would.
     await page.evaluate(() => { window.velmirunPlayer.state.k = -1; });
-    console.log(`k < 0 (no wait, one pass per timer task): ${(await passRate(page, 2)).toFixed(0)} passes/s`);
+    console.log(`k < 0 (no wait): ${(await passRate(page, 2)).toFixed(0)} passes/s`);
     await page.close();
   } finally {
     await browser.close();

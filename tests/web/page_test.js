@@ -171,9 +171,36 @@ test("pointer: a click, then moves down and up step +1 and -1", async () => {
   await waitPasses(page, 3);
   assert.equal(await shownSlot(watched), 36 + phaseAfter(held, -1), "a resting pointer holds");
 
-  await page.mouse.click(x, y - 60);  // back to speed mode: the held motion stays held
+  // Back to speed mode where the pointer rests (a click that moved first would step the
+  // motion in scrub mode): the held motion stays held.
+  await page.mouse.down();
+  await page.mouse.up();
   await waitPasses(page, 3);
   assert.equal(await shownSlot(watched), 36 + phaseAfter(held, -1));
+  assertClean(watched);
+  await page.close();
+});
+
+test("pace: the start-up count against the scrub count, in one run, as 1,000,001 to 80,001 count steps", async () => {
+  const watched = await open();
+  const { page, rect } = watched;
+  await waitPasses(page, 1);
+  const rate = async (ms) => {
+    const from = await page.evaluate(() => [window.velmirunPlayer.passes, performance.now()]);
+    await new Promise((resolve) => setTimeout(resolve, ms));
+    const to = await page.evaluate(() => [window.velmirunPlayer.passes, performance.now()]);
+    return (to[0] - from[0]) / (to[1] - from[1]);
+  };
+  const startUp = await rate(1500);
+  // A click into scrub mode, then one move: k = 80,000 from then on, the motion held.
+  await page.mouse.click(rect.x + 200, rect.y + 100);
+  await page.mouse.move(rect.x + 200, rect.y + 120);
+  await waitPasses(page, 2);
+  const scrub = await rate(1500);
+  const ratio = scrub / startUp;
+  console.log(`passes per second: start-up ${(startUp * 1000).toFixed(1)}, scrub ${(scrub * 1000).toFixed(1)}, ` +
+              `ratio ${ratio.toFixed(2)} (count steps: ${(1000001 / 80001).toFixed(2)})`);
+  assert.ok(ratio > 8 && ratio < 18, `the pauses keep the ratio of their count steps: ${ratio}`);
   assertClean(watched);
   await page.close();
 });
