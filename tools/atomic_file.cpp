@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/command_line.h"
+#include "tools/native_names.h"
 
 namespace velmirun::tool {
 

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include "tools/native_names.h"
+
 namespace velmirun::tool {
 
 inline constexpr int kStatusOk = 0;       // everything written
@@ -19,12 +21,6 @@ inline constexpr int kStatusUsage = 2;    // the command line was wrong
 
 // The program's name in messages.
 inline constexpr const char* kProgram = "velmirun-frames";
-
-// A command-line argument as text. Bytes that are not UTF-8 are kept as lone surrogates
-// U+DC80..U+DCFF, so a file name of any bytes comes back unchanged from nativeBytes().
-QString argumentFromBytes(const QByteArray& bytes);
-// The bytes an argument came from; for file names handed to the system.
-QByteArray nativeBytes(const QString& argument);
 
 // Prints "velmirun-frames: MESSAGE" on stderr and returns kStatusFailure.
 int fail(const QString& message);

@@ -10,6 +10,7 @@
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/contact_sheet.h"
+#include "tools/drawing_output.h"
 #include "tools/frame_export.h"
 #include "tools/lift_plot.h"
 #include "tools/subcommands.h"

@@ -11,19 +11,10 @@
 #include "frames/frame_renderer.h"
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
+#include "tools/drawing_output.h"
 #include "tools/svg_frame.h"
 
 namespace velmirun::tool {
-
-QByteArray pngFile(const QImage& image) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  // Light compression: the pictures are flat colours, so files stay small and writing quick.
-  writer.setCompression(1);
-  writer.write(image);
-  return buffer.data();
-}
 
 bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, Progress* progress,
                  QString& error, const std::function<void(int, const QImage&)>& drawn) {

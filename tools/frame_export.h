@@ -23,9 +23,6 @@ struct FrameFile {
   QByteArray path;  // as the system takes it
 };
 
-// The frame as a PNG file at a pixel ratio, quick to write.
-QByteArray pngFile(const QImage& image);
-
 // Draws and writes every file, in parallel; stops at the first failure with `error` set.
 // `drawn` (if given) receives each raster picture with its index, from any thread.
 bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, Progress* progress,

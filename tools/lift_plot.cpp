@@ -15,8 +15,8 @@ namespace mech = mechanism;
 
 namespace {
 
-constexpr int kPlotWidth = 960;
-constexpr int kPlotHeight = 540;
+constexpr int kPlotWidth = kLiftPlotWidth;
+constexpr int kPlotHeight = kLiftPlotHeight;
 const QRectF kArea(80, 50, 840, 420);  // the axes' area in the image
 constexpr double kLiftAxisTop = 50.0;  // pixels of screw drop at the top of the axis
 
@@ -52,7 +52,14 @@ OpeningSpan openingSpan(int level) {
 QImage liftPlot(const std::vector<LiftCurve>& curves) {
   QImage image(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
-  QPainter p(&image);
+  QPainter painter(&image);
+  paintLiftPlot(painter, curves);
+  return image;
+}
+
+void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves) {
+  p.save();
+  p.fillRect(QRectF(0, 0, kPlotWidth, kPlotHeight), Qt::white);
   p.setRenderHint(QPainter::Antialiasing);
   QFont font = p.font();
   font.setPixelSize(13);
@@ -136,7 +143,7 @@ QImage liftPlot(const std::vector<LiftCurve>& curves) {
     p.drawText(QRectF(key.x() + 38, key.y() - 8, 200, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QString("lift level %1: up to %2 px").arg(curve.level).arg(top, 0, 'f', 1));
   }
-  return image;
+  p.restore();
 }
 
 }  // namespace velmirun

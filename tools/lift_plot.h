@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 
 #include <vector>
 
@@ -27,5 +28,10 @@ OpeningSpan openingSpan(int level);
 // A labelled plot of the curves against cam angle with the opening and closing angles
 // marked, so equal duration and different lift are seen at a glance.
 QImage liftPlot(const std::vector<LiftCurve>& curves);
+
+// Size of the plot in its own units, and the plot painted on any device over that area.
+inline constexpr int kLiftPlotWidth = 960;
+inline constexpr int kLiftPlotHeight = 540;
+void paintLiftPlot(QPainter& painter, const std::vector<LiftCurve>& curves);
 
 }  // namespace velmirun

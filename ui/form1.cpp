@@ -10,9 +10,9 @@
 
 #include "engine/frame_loop.h"
 #include "engine/key_commands.h"
+#include "engine/loading_sequence.h"
 #include "engine/mouse_control.h"
 #include "frames/frame_store.h"
-#include "frames/loading_sequence.h"
 #include "ui/caption.h"
 #include "ui/error_report.h"
 #include "ui/picture_box.h"

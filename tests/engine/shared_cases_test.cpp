@@ -16,7 +16,7 @@
 #include "engine/frame_loop.h"
 #include "engine/key_commands.h"
 #include "engine/mouse_control.h"
-#include "frames/loading_sequence.h"
+#include "engine/loading_sequence.h"
 #include "ui/pointer_scale.h"
 
 namespace velmirun {

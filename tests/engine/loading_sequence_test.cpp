@@ -7,7 +7,7 @@
 
 #include "engine/run_time_error.h"
 #include "frames/frame_slots.h"
-#include "frames/loading_sequence.h"
+#include "engine/loading_sequence.h"
 
 namespace velmirun {
 namespace {

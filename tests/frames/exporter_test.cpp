@@ -1,0 +1,205 @@
+// What velmirun-frames makes from the model and the renderer, decoded back: frames at any
+// lift setting, SVG frames, animated WebP and GIF.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "frames/frame_renderer.h"
+#include "frames/frame_slots.h"
+#include "frames/lift_setting.h"
+#include "frames/mechanism.h"
+#include "tools/gif_encoding.h"
+#include "tools/svg_frame.h"
+#include "tools/webp_encoding.h"
+
+namespace velmirun {
+namespace {
+
+namespace mech = mechanism;
+
+// Mean of |a − b| over all channels of all pixels, in 0..255 units.
+double meanDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  double sum = 0.0;
+  for (int row = 0; row < x.height(); ++row) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int col = 0; col < x.width(); ++col)
+      sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+             std::abs(qBlue(p[col]) - qBlue(q[col]));
+  }
+  return sum / (3.0 * x.width() * x.height());
+}
+
+TEST(LiftSettingPictures, WholeSettingsDrawTheFiftyFourPicturesPixelForPixel) {
+  for (int slot = 0; slot < kFrameSlots; ++slot) {
+    const QImage setting = renderPose(mech::poseForSetting(liftLevelOf(slot), phaseOf(slot), kPhaseSteps));
+    EXPECT_EQ(setting, renderFrame(slot)) << "slot " << slot;
+  }
+}
+
+TEST(LiftSettingPictures, ScaledPicturesShowTheSameDrawing) {
+  const mech::Pose pose = mech::poseForSetting(1.5, 4, 18);
+  const QImage large = renderPose(pose, 2.0);
+  EXPECT_EQ(large.size(), QSize(2 * kFrameWidth, 2 * kFrameHeight));
+  QImage halved = large.scaled(kFrameWidth, kFrameHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  EXPECT_LT(meanDifference(halved, renderPose(pose)), 2.0);
+}
+
+// Poses for the vector checks: levels, a fraction and a fine phase step.
+struct PoseCase {
+  double setting;
+  int step;
+  int steps;
+};
+const PoseCase kPoseCases[] = {{0.0, 0, 18}, {2.0, 4, 18}, {1.0, 6, 18}, {0.5, 3, 18}, {1.75, 97, 360}};
+
+TEST(VectorFrames, ShapesAloneMatchThePictureWithItsCopiedParts) {
+  for (const PoseCase& c : kPoseCases) {
+    const mech::Pose pose = mech::poseForSetting(c.setting, c.step, c.steps);
+    QImage shapes(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+    QPainter painter(&shapes);
+    paintPoseAsShapes(painter, pose);
+    painter.end();
+    // Copied parts sit on whole pixels, shapes where the model puts them.
+    EXPECT_LT(meanDifference(shapes, renderPose(pose)), 1.0) << c.setting << " " << c.step;
+  }
+}
+
+TEST(VectorFrames, SvgRendersLikeTheRasterFrame) {
+  for (const PoseCase& c : kPoseCases) {
+    const mech::Pose pose = mech::poseForSetting(c.setting, c.step, c.steps);
+    QSvgRenderer svg(tool::svgFrame(pose, 2.0));
+    ASSERT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBoxF(), QRectF(0, 0, kFrameWidth, kFrameHeight));
+    EXPECT_EQ(svg.defaultSize(), QSize(2 * kFrameWidth, 2 * kFrameHeight)) << "shown at twice the size";
+    QImage drawn(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    // Gradients are stored with fewer stops and edges antialiased on another path.
+    EXPECT_LT(meanDifference(drawn, renderPose(pose)), 3.0) << c.setting << " " << c.step;
+  }
+}
+
+// Decodes every frame of an animation with Qt's readers.
+struct Decoded {
+  std::vector<QImage> frames;
+  std::vector<int> delays;
+  int loopCount = 0;
+  QSize size;
+};
+
+Decoded decode(const QByteArray& file, const QByteArray& format) {
+  QBuffer buffer;
+  buffer.setData(file);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  Decoded d;
+  d.size = reader.size();
+  d.loopCount = reader.loopCount();
+  while (reader.canRead()) {
+    const QImage frame = reader.read();
+    if (frame.isNull()) break;
+    d.frames.push_back(frame);
+    d.delays.push_back(reader.nextImageDelay());
+  }
+  return d;
+}
+
+std::vector<QImage> cycle(double setting, double scale) {
+  std::vector<QImage> frames;
+  for (int phase = 0; phase < kPhaseSteps; ++phase)
+    frames.push_back(renderPose(mech::poseForSetting(setting, phase, kPhaseSteps), scale));
+  return frames;
+}
+
+TEST(Animations, WebPDecodesWithItsFramesDelaysAndEndlessLoop) {
+  // At half size the cam's visible base circle hides the turn between two phases, and the
+  // lossy encoder folds such a frame into the one before by showing that one twice as long:
+  // the count may drop there, the timeline may not.
+  struct Case {
+    double scale;
+    int delayMs;
+    bool everyFrame;  // frames all differ clearly
+  };
+  for (const Case c : {Case{1.0, 100, true}, Case{0.5, 40, false}}) {
+    const std::vector<QImage> frames = cycle(2.0, c.scale);
+    tool::WebPAnimation animation(frames.front().size(), c.delayMs);
+    for (const QImage& frame : frames) ASSERT_TRUE(animation.add(frame));
+    const Decoded d = decode(animation.finish(), "webp");
+    EXPECT_EQ(d.size, frames.front().size()) << c.scale;
+    if (c.everyFrame) {
+      ASSERT_EQ(d.frames.size(), frames.size()) << c.scale;
+      for (int delay : d.delays) EXPECT_EQ(delay, c.delayMs) << c.scale;
+    }
+    int total = 0;
+    for (int delay : d.delays) total += delay;
+    EXPECT_EQ(total, c.delayMs * int(frames.size())) << c.scale;
+    EXPECT_EQ(d.loopCount, -1) << "loops forever";
+    EXPECT_LT(meanDifference(d.frames[4], frames[4]), 3.0) << c.scale;
+  }
+}
+
+TEST(Animations, WebPRejectsAFrameOfTheWrongSize) {
+  tool::WebPAnimation animation(QSize(64, 48), 100);
+  EXPECT_FALSE(animation.add(QImage(32, 48, QImage::Format_RGB32)));
+  EXPECT_TRUE(animation.finish().isEmpty());
+}
+
+TEST(Animations, StillWebPDecodesToThePicture) {
+  const QImage picture = renderFrame(40);
+  QImage decoded;
+  ASSERT_TRUE(decoded.loadFromData(tool::encodeWebP(picture, {true, 50.0f, 2}), "webp"));
+  EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), picture) << "lossless";
+}
+
+TEST(Animations, GifDecodesWithItsFramesDelaysAndEndlessLoop) {
+  const std::vector<QImage> frames = cycle(2.0, 1.0);
+  tool::GifAnimation animation(frames.front().size(), 100);
+  for (const QImage& frame : frames) ASSERT_TRUE(animation.add(frame));
+  const QByteArray file = animation.finish();
+  const Decoded d = decode(file, "gif");
+  EXPECT_EQ(d.size, frames.front().size());
+  ASSERT_EQ(d.frames.size(), frames.size());
+  for (int delay : d.delays) EXPECT_EQ(delay, 100);
+  EXPECT_EQ(d.loopCount, -1) << "loops forever";
+  // Within the palette's error: 255 colours and ordered dithering on shaded parts.
+  EXPECT_LT(meanDifference(d.frames.front(), frames.front()), 1.5);
+  // Later frames are stored as the changed rectangle over the one before.
+  EXPECT_LT(meanDifference(d.frames[4], frames[4]), 1.5);
+}
+
+TEST(Animations, GifStoresOnlyTheRectangleThatChanged) {
+  // Two frames that differ in one small square: the second costs far less than the first.
+  QImage first = renderFrame(0), second = first;
+  QPainter(&second).fillRect(QRect(300, 200, 8, 8), Qt::red);
+  tool::GifAnimation one(first.size(), 100), two(first.size(), 100);
+  ASSERT_TRUE(one.add(first));
+  ASSERT_TRUE(two.add(first));
+  ASSERT_TRUE(two.add(second));
+  const qsizetype firstOnly = one.finish().size(), both = two.finish().size();
+  EXPECT_LT(both - firstOnly, 200) << "the second frame should hold little more than an 8 x 8 square";
+  const Decoded d = decode(tool::GifAnimation(first.size(), 100).finish(), "gif");
+  EXPECT_TRUE(d.frames.empty());
+}
+
+TEST(Animations, GifPaletteKeepsTheFlatFillsExactly) {
+  const std::vector<QRgb> palette = tool::gifPalette(renderFrame(0));
+  EXPECT_LE(palette.size(), 255u);
+  for (const QRgb fill : {qRgb(0, 0, 0), qRgb(252, 252, 136)})
+    EXPECT_NE(std::find(palette.begin(), palette.end(), fill), palette.end()) << std::hex << fill;
+}
+
+}  // namespace
+}  // namespace velmirun

@@ -1,0 +1,94 @@
+#include "tools/handout.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include "frames/frame_renderer.h"
+#include "frames/frame_slots.h"
+#include "frames/mechanism.h"
+#include "tools/diagrams.h"
+#include "tools/plot_axes.h"
+
+namespace velmirun::tool {
+
+namespace {
+
+// The contact sheet's own area: A4 landscape proportions.
+constexpr QSize kSheetSize{1188, 840};
+constexpr int kSheetColumns = 9;  // two rows per lift level
+
+void paintContactSheet(QPainter& p) {
+  p.save();
+  p.fillRect(QRectF(0, 0, kSheetSize.width(), kSheetSize.height()), Qt::white);
+  drawTitle(p, kSheetSize.width(), "The 54 frame pictures",
+            "one revolution of the cam in 18 phase steps of 20°, at lift levels 0, 1 and 2");
+  const double left = 70, top = 70, gapX = 8, gapY = 24;
+  const double cellW = (kSheetSize.width() - left - 20 - gapX * (kSheetColumns - 1)) / kSheetColumns;
+  const double cellH = cellW * kFrameHeight / kFrameWidth;
+  p.setFont(plotFont(11));
+  for (int slot = 0; slot < kFrameSlots; ++slot) {
+    const int level = liftLevelOf(slot), phase = phaseOf(slot);
+    const int row = level * 2 + phase / kSheetColumns, column = phase % kSheetColumns;
+    const QRectF cell(left + column * (cellW + gapX), top + row * (cellH + gapY) + level * 10, cellW, cellH);
+    p.save();
+    p.translate(cell.topLeft());
+    p.scale(cellW / kFrameWidth, cellH / kFrameHeight);
+    p.setClipRect(QRectF(0, 0, kFrameWidth, kFrameHeight));
+    paintPoseAsShapes(p, mechanism::poseFor(level, phase));
+    p.restore();
+    p.setPen(Qt::black);
+    p.drawText(QRectF(cell.left(), cell.bottom() + 2, cellW, 14), Qt::AlignLeft,
+               QString("slot %1, phase %2").arg(slot).arg(phase));
+    if (column == 0 && phase == 0) {
+      p.save();
+      p.translate(left - 14, cell.top() + cellH + gapY / 2);
+      p.rotate(-90);
+      p.setFont(plotFont(13, true));
+      p.setPen(levelColour(level));
+      p.drawText(QRectF(-100, -10, 200, 20), Qt::AlignCenter, QString("lift level %1").arg(level));
+      p.restore();
+    }
+  }
+  p.restore();
+}
+
+}  // namespace
+
+QStringList handoutPageTitles() {
+  QStringList titles{"The 54 frame pictures"};
+  for (const Diagram& diagram : diagrams()) titles << diagram.title;
+  return titles;
+}
+
+bool writeHandout(QIODevice& device, QString& error, const std::function<void()>& pageDone) {
+  QPdfWriter pdf(&device);
+  pdf.setTitle("velmirun: variable valve lift with constant duration");
+  pdf.setCreator("velmirun-frames");
+  pdf.setResolution(600);
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                QPageLayout::Millimeter));
+  std::vector<Diagram> pages{{"frames", "The 54 frame pictures", kSheetSize, paintContactSheet}};
+  for (Diagram& diagram : diagrams()) pages.push_back(std::move(diagram));
+
+  QPainter painter;
+  if (!painter.begin(&pdf)) {
+    error = "cannot start the PDF";
+    return false;
+  }
+  const QRectF area(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0 && !pdf.newPage()) {
+      error = "cannot add a page to the PDF";
+      return false;
+    }
+    painter.save();
+    fitInto(painter, pages[i].size, area);
+    pages[i].paint(painter);
+    painter.restore();
+    if (pageDone) pageDone();
+  }
+  return painter.end();
+}
+
+}  // namespace velmirun::tool

@@ -1,0 +1,52 @@
+#pragma once
+
+// A labelled panel of axes for the diagrams: maps values to the drawing, draws grid, ticks,
+// axis titles with units, and clips curves to the panel. Draws on any QPainter device.
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+namespace velmirun::tool {
+
+struct AxisRange {
+  double from = 0.0;  // value at the left or bottom edge
+  double to = 1.0;    // value at the right or top edge
+  double step = 0.1;  // between labelled grid lines
+};
+
+class PlotAxes {
+ public:
+  PlotAxes(QRectF area, AxisRange x, AxisRange y) : area_(area), x_(x), y_(y) {}
+
+  QPointF at(double x, double y) const;
+  const QRectF& area() const { return area_; }
+
+  // Grid, frame, tick labels and the axis titles (`xTitle` under, `yTitle` left, upright).
+  void draw(QPainter& p, const QString& xTitle, const QString& yTitle, bool xLabels = true) const;
+  // A curve through (x, f(x)) for x from `from` to `to` in `steps` steps, clipped to the panel.
+  void curve(QPainter& p, const QColor& colour, double from, double to, int steps,
+             const std::function<double(double)>& f, double width = 2.0) const;
+  // A dashed vertical line at x.
+  void marker(QPainter& p, double x, const QColor& colour) const;
+
+ private:
+  QRectF area_;
+  AxisRange x_;
+  AxisRange y_;
+};
+
+// A page or picture title, centred at the top of `width`.
+void drawTitle(QPainter& p, double width, const QString& title, const QString& subtitle = {});
+
+// Fonts sized in the drawing's own units, the same on images, SVG and PDF.
+QFont plotFont(double pixelSize, bool bold = false);
+
+// The colours of the three lift levels, shared by every diagram.
+QColor levelColour(int level);
+
+}  // namespace velmirun::tool
