@@ -20,7 +20,8 @@
   // anyway, and the page stays light when pauses are shorter than a timer tick.
   var MOST_PASSES_PER_TASK = 1000;
 
-  // What tests and the benchmark read: the figures of this run, never written from outside.
+  // What tests and the benchmark read: the run state and the figures of this run. (The
+  // benchmark alone writes k < 0 into it, which no pointer position over the picture gives.)
   var player = window.velmirunPlayer = {
     state: s,
     passes: 0,             // passes run so far
@@ -31,6 +32,9 @@
 
   canvas.width = 512 * P.scale;
   canvas.height = 384 * P.scale;
+  // The box's own face until slot 0 is there.
+  context.fillStyle = "#f0f0f0";
+  context.fillRect(0, 0, canvas.width, canvas.height);
 
   function decode(slot) {
     var text = atob(P.pictures[slot]);
