@@ -3,7 +3,9 @@
 #include <QCommandLineOption>
 #include <QFileInfo>
 #include <QImage>
+#include <QFuture>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -59,14 +61,23 @@ int runAnimationCommand(const QStringList& arguments) {
   const QSize size = QSize(kFrameWidth, kFrameHeight) * choice->scale;
   auto writer = makeAnimationWriter(*container, size, int(std::lround(1000.0 / *rate)));
   Progress progress("frames", int(sequence.size()));
-  for (size_t first = 0; first < sequence.size(); first += kFramesPerBatch) {
-    const std::vector<mechanism::Pose> batch(sequence.begin() + first,
-                                             sequence.begin() + std::min(sequence.size(), first + kFramesPerBatch));
-    const double scale = choice->scale;
-    const QList<QImage> frames = QtConcurrent::blockingMapped<QList<QImage>>(
+  // Drawing the next batch on the other cores while this one is encoded.
+  const double scale = choice->scale;
+  const auto draw = [&sequence, scale](size_t first) {
+    const std::vector<mechanism::Pose> batch(sequence.begin() + long(first),
+                                             sequence.begin() + long(std::min(sequence.size(), first + kFramesPerBatch)));
+    return QtConcurrent::blockingMapped<QList<QImage>>(
         batch, [scale](const mechanism::Pose& pose) { return renderPose(pose, scale); });
+  };
+  QFuture<QList<QImage>> next = QtConcurrent::run(draw, size_t(0));
+  for (size_t first = 0; first < sequence.size(); first += kFramesPerBatch) {
+    const QList<QImage> frames = next.result();
+    if (first + kFramesPerBatch < sequence.size()) next = QtConcurrent::run(draw, first + kFramesPerBatch);
     for (const QImage& frame : frames) {
-      if (!writer->add(frame)) return fail(QString("cannot encode the animation for %1").arg(file));
+      if (!writer->add(frame)) {
+        next.waitForFinished();
+        return fail(QString("cannot encode the animation for %1").arg(file));
+      }
       progress.step();
     }
   }

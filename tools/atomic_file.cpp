@@ -1,6 +1,5 @@
 #include "tools/atomic_file.h"
 
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +28,35 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// Writes straight to a file descriptor and keeps the system's error number of a failed
+// write, which a buffered QFile would lose.
+class DescriptorDevice final : public QIODevice {
+ public:
+  explicit DescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  int failure() const { return failure_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd_, data + done, size_t(size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failure_ = n < 0 ? errno : ENOSPC;
+        setErrorString(reason(failure_));
+        return -1;
+      }
+      done += n;
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+  int failure_ = 0;  // errno of the first failed write
+};
+
 }  // namespace
 
 bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&, QString&)>& write,
@@ -47,11 +75,12 @@ bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&
   };
 
   {
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return abandon(file.errorString());
+    DescriptorDevice device(fd);
     QString why;
-    if (!write(file, why)) return abandon(file.error() != QFileDevice::NoError ? file.errorString() : why);
-    if (!file.flush() || file.error() != QFileDevice::NoError) return abandon(file.errorString());
+    const bool written = write(device, why);
+    // A failed write decides the reason, even when the writer carried on regardless.
+    if (device.failure() != 0) return abandon(reason(device.failure()));
+    if (!written) return abandon(why);
   }
   if (::fchmod(fd, newFileMode()) != 0) return abandon(reason(errno));
   if (::close(fd) != 0) {

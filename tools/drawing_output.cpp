@@ -7,20 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QImageWriter>
+#include "tools/png_encoding.h"
+
 
 namespace velmirun::tool {
 
-QByteArray pngFile(const QImage& image) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  // zlib at a low level: within a tenth of the default size for these flat-coloured
-  // pictures, at about half the time.
-  writer.setCompression(30);
-  writer.write(image);
-  return buffer.data();
-}
+QByteArray pngFile(const QImage& image) { return encodePng(image); }
 
 QByteArray pngDrawing(QSize size, double scale, const Drawing& paint) {
   QImage image(size * scale, QImage::Format_RGB32);

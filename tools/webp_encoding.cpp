@@ -65,9 +65,10 @@ WebPAnimation::WebPAnimation(QSize size, int frameDelayMs, const WebPQuality& qu
   if (failed_) return;
   options.anim_params.loop_count = 0;  // forever
   options.anim_params.bgcolor = 0xFF000000;
-  // Key frames now and then keep seeking cheap without bloating the file.
-  options.kmin = 9;
-  options.kmax = 17;
+  // No key frames beyond the first: each would be encoded twice (as key frame and as
+  // change), which costs a third of the time, and a looping picture is not seeked in.
+  options.kmin = 0;
+  options.kmax = 0;
   encoder_->encoder = WebPAnimEncoderNew(size.width(), size.height(), &options);
   failed_ = encoder_->encoder == nullptr;
 }

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# velmirun-frames as users run it, one row per case: arguments -> exit status, what stdout
+# and stderr say, which files are left. Usage: frames_tool_cli.sh TOOL WORKDIR
+set -u
+tool=$1
+work=$2
+rm -rf "$work" && mkdir -p "$work"
+failures=0
+
+# Size of a PNG file as "W x H".
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 " x " $5*16777216+$6*65536+$7*256+$8}'; }
+
+# case NAME STATUS STDOUT_RE STDERR_RE FILES -- ARGS...
+# Runs in a fresh directory NAME; FILES is the expected listing (ls -A, sorted, one line,
+# globs allowed via a leading "~" for a regular expression); "" means no files at all.
+# STDERR_RE "" means stderr must be empty; ARGS may use @ for the case directory.
+run_case() {
+  local name=$1 want_status=$2 out_re=$3 err_re=$4 want_files=$5
+  shift 6
+  local dir="$work/$name"
+  mkdir -p "$dir"
+  (cd "$dir" && "$tool" "$@" >"$work/$name.out" 2>"$work/$name.err")
+  local status=$?
+  local out err files
+  out=$(cat "$work/$name.out")
+  err=$(cat "$work/$name.err")
+  files=$(cd "$dir" && ls -A | sort | tr '\n' ' ' | sed 's/ $//')
+  local problem=""
+  [[ $status -eq $want_status ]] || problem+=" status $status, expected $want_status;"
+  [[ $out =~ $out_re ]] || problem+=" stdout does not match '$out_re';"
+  if [[ -z $err_re ]]; then
+    [[ -z $err ]] || problem+=" stderr not empty;"
+  else
+    [[ $err =~ $err_re ]] || problem+=" stderr does not match '$err_re';"
+  fi
+  if [[ $want_files == "~"* ]]; then
+    [[ $files =~ ${want_files#"~"} ]] || problem+=" files '$files' do not match '${want_files#"~"}';"
+  else
+    [[ $files == "$want_files" ]] || problem+=" files '$files', expected '$want_files';"
+  fi
+  if [[ -n $problem ]]; then
+    echo "FAIL $name:$problem"
+    echo "  stderr: $err"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+usage_hint="^velmirun-frames: [^"$'\n'"]+"$'\n'"Try 'velmirun-frames( [a-z]+)? --help' for more information\.$"
+
+#        name                 status stdout                      stderr                             files  -- arguments
+run_case help                 0 "^Usage: velmirun-frames"      ""                                   ""     -- --help
+run_case help_lists_commands  0 "frames.*animation.*diagrams.*handout.*\./frames" "" ""                    -- -h
+run_case version              0 "^velmirun-frames 1\.00$"      ""                                   ""     -- --version
+run_case frames_help          0 "lift-L-phase-P.*--phases"     ""                                   ""     -- frames --help
+run_case no_arguments         2 "^$"                           "missing OUTDIR"                     ""     --
+run_case no_arguments_hint    2 "^$"                           "$usage_hint"                        ""     --
+run_case unknown_option       2 "^$"                           "Unknown option 'colour'"            ""     -- --colour red .
+run_case unknown_option_hint  2 "^$"                           "$usage_hint"                        ""     -- frames --colour red .
+run_case too_many_arguments   2 "^$"                           "unexpected argument 'b'"            ""     -- a b
+run_case lift_out_of_range    2 "^$"                           "--lift must be .* not '2.5'"        ""     -- frames --lift 2.5 .
+run_case phases_zero          2 "^$"                           "--phases must be"                   ""     -- frames --phases 0 .
+run_case phases_fraction      2 "^$"                           "--phases must be a whole number"    ""     -- frames --phases 2.5 .
+run_case frames_bad_format    2 "^$"                           "--format must be png or svg"        ""     -- frames --format jpg .
+run_case animation_extension  2 "^$"                           "name it \.webp or \.gif"            ""     -- animation cycle.png
+run_case animation_format     2 "^$"                           "--format must be webp or gif"       ""     -- animation --format avi cycle.gif
+run_case handout_no_file      2 "^$"                           "missing FILE.*"$'\n'"Try 'velmirun-frames handout --help'" "" -- handout
+run_case missing_outdir       1 "^$"                           "output directory nowhere does not exist" "" -- frames nowhere
+run_case frames_fraction      0 "^$"                           ""  "lift-1.5-phase-0.png lift-1.5-phase-1.png lift-1.5-phase-2.png lift-1.5-phase-3.png" \
+                                                                                                           -- frames --lift 1.5 --phases 4 --scale 2 .
+run_case frames_svg           0 "^$"                           ""  "lift-0-phase-0.svg lift-0-phase-1.svg lift-1-phase-0.svg lift-1-phase-1.svg lift-2-phase-0.svg lift-2-phase-1.svg" \
+                                                                                                           -- frames --phases 2 --format svg .
+run_case frames_fine_names    0 "^$"                           ""  "~^lift-2-phase-000.png lift-2-phase-001.png .* lift-2-phase-119.png$" \
+                                                                                                           -- frames --lift 2 --phases 120 --scale 0.25 .
+run_case animation_gif        0 "^$"                           ""                                   "cycle.gif"  -- animation --lift 2 cycle.gif
+run_case animation_webp       0 "^$"                           ""                                   "cycle.WEBP" -- animation --lift all --phases 6 --fps 25 cycle.WEBP
+run_case animation_forced     0 "^$"                           ""                                   "cycle.bin"  -- animation --format gif --phases 4 cycle.bin
+run_case diagrams_png         0 "^$"                           ""  "constant-duration.png valve-lift.png valve-motion.png" -- diagrams .
+run_case diagrams_svg         0 "^$"                           ""  "constant-duration.svg valve-lift.svg valve-motion.svg" -- diagrams --format svg .
+run_case handout              0 "^$"                           ""                                   "velmirun.pdf" -- handout velmirun.pdf
+
+# Output sizes and file signatures.
+[[ $(png_size "$work/frames_fraction/lift-1.5-phase-2.png") == "1024 x 768" ]] || { echo "FAIL frames_fraction: not 1024 x 768"; failures=$((failures + 1)); }
+[[ $(png_size "$work/frames_fine_names/lift-2-phase-007.png") == "128 x 96" ]] || { echo "FAIL frames_fine_names: not 128 x 96"; failures=$((failures + 1)); }
+[[ $(head -c 6 "$work/animation_gif/cycle.gif") == GIF89a ]] || { echo "FAIL animation_gif: not a GIF"; failures=$((failures + 1)); }
+[[ $(head -c 4 "$work/animation_webp/cycle.WEBP") == RIFF && $(head -c 12 "$work/animation_webp/cycle.WEBP" | tail -c 4) == WEBP ]] ||
+  { echo "FAIL animation_webp: not a WebP"; failures=$((failures + 1)); }
+[[ $(head -c 6 "$work/animation_forced/cycle.bin") == GIF89a ]] || { echo "FAIL animation_forced: not a GIF"; failures=$((failures + 1)); }
+[[ $(png_size "$work/diagrams_png/valve-motion.png") == "1188 x 840" ]] || { echo "FAIL diagrams_png: valve-motion size"; failures=$((failures + 1)); }
+grep -q '<svg width="960" height="600"' "$work/diagrams_svg/constant-duration.svg" || { echo "FAIL diagrams_svg: size"; failures=$((failures + 1)); }
+
+# The handout: four A4 pages, each with its title.
+if command -v pdfinfo >/dev/null; then
+  info=$(pdfinfo "$work/handout/velmirun.pdf")
+  [[ $info =~ Pages:\ +4 ]] || { echo "FAIL handout: not 4 pages"; failures=$((failures + 1)); }
+  [[ $info =~ Page\ size:\ +842\ x\ 595\ pts\ \(A4\) ]] || { echo "FAIL handout: not A4 landscape"; failures=$((failures + 1)); }
+  page=1
+  for title in "The 54 frame pictures" "Valve lift against cam angle" "Valve lift, velocity, acceleration and jerk" \
+               "Constant duration, variable lift"; do
+    pdftotext -f $page -l $page "$work/handout/velmirun.pdf" - | grep -q "$title" ||
+      { echo "FAIL handout: page $page lacks '$title'"; failures=$((failures + 1)); }
+    page=$((page + 1))
+  done
+  pdftotext -f 3 -l 3 "$work/handout/velmirun.pdf" - | grep -q "px per degree²" ||
+    { echo "FAIL handout: motion axes lack their units"; failures=$((failures + 1)); }
+else
+  echo "note: pdfinfo missing (poppler-utils); PDF pages not checked"
+fi
+
+# A directory named like a subcommand is reached as ./NAME.
+mkdir -p "$work/dot_slash/frames"
+(cd "$work/dot_slash" && "$tool" ./frames 2>"$work/dot_slash.err")
+[[ $? -eq 0 && $(ls "$work/dot_slash/frames" | wc -l) -eq 56 && ! -s "$work/dot_slash.err" ]] ||
+  { echo "FAIL dot_slash: ./frames not written as OUTDIR"; failures=$((failures + 1)); }
+
+# File names that are not UTF-8 are used byte for byte.
+odd="$work/odd_name/"$'caf\xe9'
+mkdir -p "$odd"
+"$tool" frames --lift 0 --phases 1 "$odd" 2>"$work/odd_name.err"
+[[ $? -eq 0 && -f "$odd/lift-0-phase-0.png" ]] || { echo "FAIL odd_name: $(cat "$work/odd_name.err")"; failures=$((failures + 1)); }
+"$tool" frames --lift 0 --phases 1 "$odd-missing" 2>"$work/odd_name.err"
+grep -q $'caf\xe9-missing does not exist' "$work/odd_name.err" || { echo "FAIL odd_name: message does not name the bytes"; failures=$((failures + 1)); }
+
+# Any display setting, no runtime directory: no display needed, nothing on stderr.
+mkdir -p "$work/no_display"
+env -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
+  "$tool" frames --lift 0 --phases 1 "$work/no_display" 2>"$work/no_display.err"
+[[ $? -eq 0 && ! -s "$work/no_display.err" && -f "$work/no_display/lift-0-phase-0.png" ]] ||
+  { echo "FAIL no_display: $(cat "$work/no_display.err")"; failures=$((failures + 1)); }
+
+# A write that fails: the message names the file and the reason, and nothing is left over.
+mkdir -p "$work/file_limit"
+(ulimit -f 16 && cd "$work/file_limit" && "$tool" animation --lift 2 big.gif 2>"$work/file_limit.err")
+status=$?
+[[ $status -eq 1 && $(cat "$work/file_limit.err") =~ ^velmirun-frames:\ cannot\ write\ big\.gif:\ File\ too\ large$ &&
+   -z $(ls -A "$work/file_limit") ]] ||
+  { echo "FAIL file_limit: status $status, $(cat "$work/file_limit.err"), left: $(ls -A "$work/file_limit")"; failures=$((failures + 1)); }
+echo "old" >"$work/file_limit/frames.pdf"
+(ulimit -f 16 && cd "$work/file_limit" && "$tool" handout frames.pdf 2>"$work/file_limit.err")
+[[ $? -eq 1 && $(cat "$work/file_limit/frames.pdf") == old && $(ls -A "$work/file_limit") == frames.pdf ]] ||
+  { echo "FAIL file_limit: an old file was touched or a temporary left"; failures=$((failures + 1)); }
+(cd "$work" && "$tool" animation /proc/self/cycle.gif 2>"$work/proc.err")
+[[ $? -eq 1 && $(cat "$work/proc.err") =~ ^velmirun-frames:\ cannot\ write\ /proc/self/cycle\.gif:\ .+$ ]] ||
+  { echo "FAIL unwritable: $(cat "$work/proc.err")"; failures=$((failures + 1)); }
+
+# A full disk, where a small tmpfs can be mounted (as root): the reason is the system's.
+mkdir -p "$work/full_disk"
+if mount -t tmpfs -o size=64k tmpfs "$work/full_disk" 2>/dev/null; then
+  (cd "$work/full_disk" && "$tool" handout velmirun.pdf 2>"$work/full_disk.err")
+  status=$?
+  left=$(ls -A "$work/full_disk")
+  umount "$work/full_disk"
+  [[ $status -eq 1 && $(cat "$work/full_disk.err") == "velmirun-frames: cannot write velmirun.pdf: No space left on device" &&
+     -z $left ]] || { echo "FAIL full_disk: status $status, $(cat "$work/full_disk.err"), left: $left"; failures=$((failures + 1)); }
+else
+  echo "note: no tmpfs could be mounted here; full disk not checked"
+fi
+
+echo "$failures failure(s)"
+[[ $failures -eq 0 ]]
