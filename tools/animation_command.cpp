@@ -23,7 +23,9 @@ namespace velmirun::tool {
 namespace {
 constexpr double kDefaultFps = 10.0;
 constexpr double kMostFps = 100.0;  // GIF delays come in hundredths of a second
-constexpr int kFramesPerBatch = 16;  // drawn in parallel, then encoded in order
+// Frames drawn in parallel, then encoded in order: 16 at the normal size, fewer for large
+// pictures so that two batches in memory stay near 50 MB.
+constexpr double kFramesPerBatchAtScale1 = 16.0;
 }  // namespace
 
 int runAnimationCommand(const QStringList& arguments) {
@@ -63,16 +65,17 @@ int runAnimationCommand(const QStringList& arguments) {
   Progress progress("frames", int(sequence.size()));
   // Drawing the next batch on the other cores while this one is encoded.
   const double scale = choice->scale;
-  const auto draw = [&sequence, scale](size_t first) {
+  const size_t framesPerBatch = size_t(std::max(2.0, kFramesPerBatchAtScale1 / (scale * scale)));
+  const auto draw = [&sequence, scale, framesPerBatch](size_t first) {
     const std::vector<mechanism::Pose> batch(sequence.begin() + long(first),
-                                             sequence.begin() + long(std::min(sequence.size(), first + kFramesPerBatch)));
+                                             sequence.begin() + long(std::min(sequence.size(), first + framesPerBatch)));
     return QtConcurrent::blockingMapped<QList<QImage>>(
         batch, [scale](const mechanism::Pose& pose) { return renderPose(pose, scale); });
   };
   QFuture<QList<QImage>> next = QtConcurrent::run(draw, size_t(0));
-  for (size_t first = 0; first < sequence.size(); first += kFramesPerBatch) {
+  for (size_t first = 0; first < sequence.size(); first += framesPerBatch) {
     const QList<QImage> frames = next.result();
-    if (first + kFramesPerBatch < sequence.size()) next = QtConcurrent::run(draw, first + kFramesPerBatch);
+    if (first + framesPerBatch < sequence.size()) next = QtConcurrent::run(draw, first + framesPerBatch);
     for (const QImage& frame : frames) {
       if (!writer->add(frame)) {
         next.waitForFinished();

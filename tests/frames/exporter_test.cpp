@@ -87,8 +87,9 @@ TEST(VectorFrames, SvgRendersLikeTheRasterFrame) {
     QPainter painter(&drawn);
     svg.render(&painter);
     painter.end();
-    // Gradients are stored with fewer stops and edges antialiased on another path.
-    EXPECT_LT(meanDifference(drawn, renderPose(pose)), 3.0) << c.setting << " " << c.step;
+    // Measured 0.06 to 0.45 of 255: copied parts on whole pixels in the raster frame, edges
+    // antialiased on another path.
+    EXPECT_LT(meanDifference(drawn, renderPose(pose)), 1.0) << c.setting << " " << c.step;
   }
 }
 
@@ -147,7 +148,7 @@ TEST(Animations, WebPDecodesWithItsFramesDelaysAndEndlessLoop) {
     for (int delay : d.delays) total += delay;
     EXPECT_EQ(total, c.delayMs * int(frames.size())) << c.scale;
     EXPECT_EQ(d.loopCount, -1) << "loops forever";
-    EXPECT_LT(meanDifference(d.frames[4], frames[4]), 3.0) << c.scale;
+    EXPECT_LT(meanDifference(d.frames[4], frames[4]), 1.5) << c.scale;  // lossy: measured 0.66 at most
   }
 }
 
@@ -174,10 +175,11 @@ TEST(Animations, GifDecodesWithItsFramesDelaysAndEndlessLoop) {
   ASSERT_EQ(d.frames.size(), frames.size());
   for (int delay : d.delays) EXPECT_EQ(delay, 100);
   EXPECT_EQ(d.loopCount, -1) << "loops forever";
-  // Within the palette's error: 255 colours and ordered dithering on shaded parts.
-  EXPECT_LT(meanDifference(d.frames.front(), frames.front()), 1.5);
+  // Within the palette's error: 255 colours and ordered dithering on shaded parts (measured
+  // 0.22 of 255).
+  EXPECT_LT(meanDifference(d.frames.front(), frames.front()), 0.5);
   // Later frames are stored as the changed rectangle over the one before.
-  EXPECT_LT(meanDifference(d.frames[4], frames[4]), 1.5);
+  EXPECT_LT(meanDifference(d.frames[4], frames[4]), 0.5);
 }
 
 TEST(Animations, GifStoresOnlyTheRectangleThatChanged) {
