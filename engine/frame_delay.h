@@ -12,6 +12,11 @@ namespace velmirun {
 // steps last about 70 ms, i.e. roughly 14 frames a second.
 inline constexpr int kCountStepWork = 61;
 
+// What one count step costs on the reference machine, as bench_pause measures it. The web
+// page that the exporter writes waits this long per count step, so that it keeps the
+// player's pace there.
+inline constexpr double kCountStepNanoseconds = 73.0;
+
 // How many count steps a pause for `k` takes: the counter runs from 0 for as long as it
 // is not greater than k, so the whole part of k plus one for k >= 0, and none below 0.
 std::int64_t countStepsFor(const PauseCount& k);

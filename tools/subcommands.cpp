@@ -7,6 +7,7 @@ int runFramesCommand(const QStringList& arguments);
 int runAnimationCommand(const QStringList& arguments);
 int runDiagramsCommand(const QStringList& arguments);
 int runHandoutCommand(const QStringList& arguments);
+int runPageCommand(const QStringList& arguments);
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr Subcommand kSubcommands[] = {
     {"animation", "the cycle as an endlessly looping animated WebP or GIF", runAnimationCommand},
     {"diagrams", "lift, velocity and acceleration diagrams and the duration chart", runDiagramsCommand},
     {"handout", "a printable A4 PDF: contact sheet, lift curves, diagrams, chart", runHandoutCommand},
+    {"page", "the animation as one web page with the player's controls, for any browser", runPageCommand},
 };
 
 }  // namespace

@@ -11,9 +11,10 @@
 
 #include "engine/frame_loop.h"
 #include "engine/key_commands.h"
+#include "engine/loading_sequence.h"
 #include "engine/mouse_control.h"
 #include "frames/frame_store.h"
-#include "engine/loading_sequence.h"
+#include "ui/caption.h"
 #include "ui/error_report.h"
 #include "ui/picture_box.h"
 #include "ui/quit_action.h"
@@ -37,8 +38,7 @@ Form1::Platform withDefaults(Form1::Platform platform) {
 
 }  // namespace
 
-const QString Form1::kCaption = QStringLiteral(
-    "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit");
+const QString Form1::kCaption = QString::fromLatin1(kWindowCaption);
 
 Form1::Form1(std::unique_ptr<FrameStore> store, Platform platform)
     : QWidget(nullptr, kWindowFlags),

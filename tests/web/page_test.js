@@ -1,0 +1,264 @@
+// The animation's web page in headless Chromium, driven as a user would: keys, pointer
+// moves and clicks. The slot on screen is named by comparing the picture with the PNGs
+// that velmirun-frames exports.
+//   node page_test.js PAGE.html FRAMES_DIR CASES.txt
+"use strict";
+
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("fs");
+const path = require("path");
+const { pathToFileURL } = require("url");
+const { launch, watchedPage, SlotMatcher, pictureRect, PNG } = require("./browser.js");
+const runEngineCases = require("./engine_cases_runner.js");
+
+const [pagePath, framesDir, casesPath] = process.argv.slice(2);
+if (!pagePath || !framesDir || !casesPath) {
+  console.error("usage: node page_test.js PAGE.html FRAMES_DIR CASES.txt");
+  process.exit(2);
+}
+const fileUrl = pathToFileURL(path.resolve(pagePath)).href;
+const CAPTION = "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit";
+const STOPPED = "Stopped. Reload the page to start again.";
+// A screenshot this far from every exported picture shows none of them (the empty box).
+const NO_PICTURE = 20;
+
+let browser;
+let matcher;
+before(async () => {
+  matcher = new SlotMatcher(framesDir);
+  browser = await launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+const level = (slot) => Math.floor(slot / 18);
+const phase = (slot) => slot % 18;
+const phaseAfter = (slot, steps) => ((phase(slot) + steps) % 18 + 18) % 18;
+
+async function open() {
+  const watched = await watchedPage(browser, fileUrl);
+  await watched.page.goto(fileUrl, { waitUntil: "load" });
+  watched.rect = await pictureRect(watched.page);
+  return watched;
+}
+
+async function passes(page) {
+  return page.evaluate(() => window.velmirunPlayer.passes);
+}
+
+// Waits until `count` more passes have run.
+async function waitPasses(page, count) {
+  const from = await passes(page);
+  await page.waitForFunction((n) => window.velmirunPlayer.passes >= n, { timeout: 10000 }, from + count);
+}
+
+// The slot on screen now.
+async function shownSlot(watched) {
+  const shot = await watched.page.screenshot({ clip: watched.rect, type: "png" });
+  const found = matcher.match(PNG.sync.read(Buffer.from(shot)));
+  assert.ok(found.distance < NO_PICTURE, `the picture matches no slot (${found.distance})`);
+  return found.slot;
+}
+
+function assertClean(watched) {
+  assert.deepEqual(watched.outside, [], "requests that left the page");
+  assert.deepEqual(watched.complaints, [], "console errors or warnings");
+}
+
+test("the page opens from file:// with its title and focus, shows slot 0, then runs from 37 at level 2", async () => {
+  const watched = await watchedPage(browser, fileUrl);
+  const { page } = watched;
+  // Every frame the page paints, from before the page is there.
+  const cdp = await page.createCDPSession();
+  const frames = [];
+  cdp.on("Page.screencastFrame", (frame) => {
+    frames.push(frame);
+    cdp.send("Page.screencastFrameAck", { sessionId: frame.sessionId }).catch(() => {});
+  });
+  await cdp.send("Page.startScreencast", { format: "png", everyNthFrame: 1 });
+  await page.goto(fileUrl, { waitUntil: "load" });
+  watched.rect = await pictureRect(page);
+  await page.waitForFunction(() => window.velmirunPlayer.passes >= 6, { timeout: 10000 });
+  await cdp.send("Page.stopScreencast");
+
+  const seen = [];
+  frames.sort((a, b) => a.metadata.timestamp - b.metadata.timestamp);
+  for (const frame of frames) {
+    const found = matcher.match(PNG.sync.read(Buffer.from(frame.data, "base64")),
+                                Math.round(watched.rect.x), Math.round(watched.rect.y));
+    if (found.distance >= NO_PICTURE) continue;  // the box before its first picture
+    if (seen[seen.length - 1] !== found.slot) seen.push(found.slot);
+  }
+  console.log(`slots on screen from the start: ${seen.join(" ")}`);
+  assert.equal(seen[0], 0, `slots on screen: ${seen.join(" ")}`);
+  // Then the run forward at level 2 from 37; a busy machine may drop a screencast frame.
+  assert.equal(seen[1], 37, `slots on screen: ${seen.join(" ")}`);
+  const run = seen.slice(1);
+  assert.ok(run.length >= 2, `slots on screen: ${seen.join(" ")}`);
+  for (let i = 1; i < run.length; ++i)
+    assert.ok(run[i] - run[i - 1] >= 1 && run[i] - run[i - 1] <= 2, `slots on screen: ${seen.join(" ")}`);
+
+  // Runs of blanks stand as no-break spaces, which the title keeps.
+  assert.equal((await page.title()).replace(/\u00a0/g, " "), CAPTION);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "picture");
+  const label = await page.evaluate(() => document.getElementById("picture").getAttribute("aria-label"));
+  for (const control of ["Esc", "space bar", "click", "double-click", "pointer"])
+    assert.ok(label.includes(control), `the text alternative names ${control}`);
+  assertClean(watched);
+  await page.close();
+});
+
+test("keys: * holds and steps, - runs back, space changes the level (keypad and main keys)", async () => {
+  const watched = await open();
+  const { page } = watched;
+  await waitPasses(page, 2);
+
+  await page.keyboard.press("NumpadMultiply");
+  await waitPasses(page, 2);
+  const held = await shownSlot(watched);
+  await waitPasses(page, 4);
+  assert.equal(await shownSlot(watched), held, "* holds the motion");
+  await page.keyboard.press("*");
+  await waitPasses(page, 2);
+  const stepped = await shownSlot(watched);
+  assert.equal(level(stepped), level(held));
+  assert.equal(phase(stepped), phaseAfter(held, 1), "* steps one phase forward");
+
+  await page.keyboard.press("NumpadSubtract");
+  await waitPasses(page, 1);
+  const before = await shownSlot(watched);
+  await waitPasses(page, 3);
+  const later = await shownSlot(watched);
+  const back = (phase(before) - phase(later) + 18) % 18;
+  assert.ok(back >= 1 && back <= 8, `- runs back: ${before} then ${later}`);
+
+  await page.keyboard.press("Space");
+  await waitPasses(page, 2);
+  const lifted = await shownSlot(watched);
+  assert.equal(level(lifted), 0, "space goes from level 2 to level 0");
+  await page.keyboard.press("-");  // the main key too: two steps back, then one per pass
+  await page.keyboard.press("/");  // the last key of a pump wins: a step back that holds
+  await waitPasses(page, 2);
+  const stopped = await shownSlot(watched);
+  await waitPasses(page, 3);
+  assert.equal(await shownSlot(watched), stopped, "/ after - stops the reverse run");
+  assertClean(watched);
+  await page.close();
+});
+
+test("pointer: a click, then moves down and up step +1 and -1", async () => {
+  const watched = await open();
+  const { page, rect } = watched;
+  await waitPasses(page, 2);
+  await page.keyboard.press("*");
+  await waitPasses(page, 2);
+  const held = await shownSlot(watched);
+
+  const x = rect.x + 256, y = rect.y + 192;
+  await page.mouse.click(x, y);  // into scrub mode; the motion stays held
+  await waitPasses(page, 2);
+  assert.equal(await shownSlot(watched), held);
+  await page.mouse.move(x, y + 30);
+  await waitPasses(page, 2);
+  assert.equal(await shownSlot(watched), 36 + phaseAfter(held, 1), "a move down steps forward");
+  await page.mouse.move(x + 10, y - 30);
+  await waitPasses(page, 2);
+  assert.equal(await shownSlot(watched), held, "a move up steps back");
+  await page.mouse.move(x, y - 60);
+  await waitPasses(page, 2);
+  assert.equal(await shownSlot(watched), 36 + phaseAfter(held, -1), "another move up steps back");
+  await waitPasses(page, 3);
+  assert.equal(await shownSlot(watched), 36 + phaseAfter(held, -1), "a resting pointer holds");
+
+  // Back to speed mode where the pointer rests (a click that moved first would step the
+  // motion in scrub mode): the held motion stays held.
+  await page.mouse.down();
+  await page.mouse.up();
+  await waitPasses(page, 3);
+  assert.equal(await shownSlot(watched), 36 + phaseAfter(held, -1));
+  assertClean(watched);
+  await page.close();
+});
+
+test("pace: the start-up count against the scrub count, in one run, as 1,000,001 to 80,001 count steps", async () => {
+  const watched = await open();
+  const { page, rect } = watched;
+  await waitPasses(page, 1);
+  const rate = async (ms) => {
+    const from = await page.evaluate(() => [window.velmirunPlayer.passes, performance.now()]);
+    await new Promise((resolve) => setTimeout(resolve, ms));
+    const to = await page.evaluate(() => [window.velmirunPlayer.passes, performance.now()]);
+    return (to[0] - from[0]) / (to[1] - from[1]);
+  };
+  const startUp = await rate(1500);
+  // A click into scrub mode, then one move: k = 80,000 from then on, the motion held.
+  await page.mouse.click(rect.x + 200, rect.y + 100);
+  await page.mouse.move(rect.x + 200, rect.y + 120);
+  await waitPasses(page, 2);
+  const scrub = await rate(1500);
+  const ratio = scrub / startUp;
+  console.log(`passes per second: start-up ${(startUp * 1000).toFixed(1)}, scrub ${(scrub * 1000).toFixed(1)}, ` +
+              `ratio ${ratio.toFixed(2)} (count steps: ${(1000001 / 80001).toFixed(2)})`);
+  assert.ok(ratio > 8 && ratio < 18, `the pauses keep the ratio of their count steps: ${ratio}`);
+  assertClean(watched);
+  await page.close();
+});
+
+test("Esc and a double-click stop the animation on its last picture; a reload starts it again", async () => {
+  for (const end of ["Escape", "double-click"]) {
+    const watched = await open();
+    const { page, rect } = watched;
+    await waitPasses(page, 2);
+    if (end === "Escape") await page.keyboard.press("Escape");
+    else await page.mouse.click(rect.x + 100, rect.y + 100, { clickCount: 2 });
+    await page.waitForFunction(() => window.velmirunPlayer.ended, { timeout: 5000 });
+    const last = await shownSlot(watched);
+    const count = await passes(page);
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    assert.equal(await passes(page), count, `no pass after ${end}`);
+    assert.equal(await shownSlot(watched), last, `the last picture stays after ${end}`);
+    assert.equal(await page.$eval("#status", (e) => e.textContent), STOPPED);
+
+    await page.reload({ waitUntil: "load" });
+    await waitPasses(page, 2);
+    assert.equal(await page.$eval("#status", (e) => e.textContent), "");
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+test("the page with 2x pictures shows the same slots, on a screen of either density", async () => {
+  const url2x = fileUrl.replace(/-1x\.html$/, "-2x.html");
+  assert.notEqual(url2x, fileUrl);
+  for (const deviceScaleFactor of [1, 2]) {
+    const watched = await watchedPage(browser, url2x);
+    const { page } = watched;
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor });
+    await page.goto(url2x, { waitUntil: "load" });
+    watched.rect = await pictureRect(page);
+    await waitPasses(page, 1);
+    await page.keyboard.press("*");
+    await waitPasses(page, 2);
+    // Screenshots come at the screen's density; the matcher takes 512 x 384.
+    const shot = await page.screenshot({ clip: { ...watched.rect, scale: 1 / deviceScaleFactor }, type: "png" });
+    const found = matcher.match(PNG.sync.read(Buffer.from(shot)));
+    assert.ok(found.distance < NO_PICTURE, `the picture matches no slot (${found.distance})`);
+    assert.equal(level(found.slot), 2);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+test("the shared table of cases passes against the page's engine", async () => {
+  const watched = await open();
+  const { page } = watched;
+  const table = fs.readFileSync(casesPath, "utf8");
+  const engine = await page.evaluateHandle(() => window.VelmirunEngine);
+  const results = await page.evaluate(runEngineCases, engine, table);
+  assert.ok(results.length >= 20, `only ${results.length} cases`);
+  for (const r of results) assert.deepEqual(r.got, r.expected, r.name);
+  assertClean(watched);
+  await page.close();
+});

@@ -1,0 +1,20 @@
+# Writes the web page (at 1x and 2x) and the 54 reference pictures with velmirun-frames,
+# and holds the 1x page to its budget of 1 MB.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/frames)
+execute_process(COMMAND ${TOOL} ${WORK}/frames RESULT_VARIABLE frames_result)
+if(NOT frames_result EQUAL 0)
+  message(FATAL_ERROR "velmirun-frames ${WORK}/frames failed: ${frames_result}")
+endif()
+foreach(scale 1 2)
+  execute_process(COMMAND ${TOOL} page --scale ${scale} ${WORK}/page-${scale}x.html
+                  RESULT_VARIABLE page_result)
+  if(NOT page_result EQUAL 0)
+    message(FATAL_ERROR "velmirun-frames page --scale ${scale} failed: ${page_result}")
+  endif()
+  file(SIZE ${WORK}/page-${scale}x.html size_${scale})
+endforeach()
+message(STATUS "page at 1x: ${size_1} bytes, at 2x: ${size_2} bytes")
+if(size_1 GREATER 1048576)
+  message(FATAL_ERROR "the page at 1x is ${size_1} bytes, over its budget of 1 MB")
+endif()

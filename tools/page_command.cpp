@@ -1,0 +1,61 @@
+// velmirun-frames page: the animation as one self-contained HTML page that plays in any
+// current browser straight from disk, with the player's controls and rules.
+
+#include <QCommandLineOption>
+#include <QImage>
+#include <QList>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <vector>
+
+#include "frames/frame_renderer.h"
+#include "frames/frame_slots.h"
+#include "tools/atomic_file.h"
+#include "tools/command_line.h"
+#include "tools/web_page.h"
+#include "tools/webp_encoding.h"
+
+namespace velmirun::tool {
+
+namespace {
+// Lossy WebP at this quality keeps the page at 1x well under 1 MB with no visible loss.
+constexpr double kDefaultQuality = 80.0;
+}  // namespace
+
+int runPageCommand(const QStringList& arguments) {
+  CommandParser command("page",
+                        "Writes the animation as one HTML page that plays in any current browser, from\n"
+                        "disk or a course page, with the player's keys, pointer and pace. The 54 pictures\n"
+                        "are inside it (WebP); the page loads nothing from elsewhere.");
+  const QCommandLineOption scale("scale", "1 (default) or 2: 2 carries pictures for high-density screens, "
+                                          "at about twice the file size.", "S", "1");
+  const QCommandLineOption quality("quality", "WebP quality of the pictures, 1 to 100. Default: 80.", "Q");
+  command.parser().addOptions({scale, quality});
+  command.addPositional("FILE", "The page to write, for example valve-train.html.");
+  if (const auto status = command.parse(arguments, 1)) return *status;
+
+  int status = kStatusOk;
+  const QString scaleText = command.parser().value(scale);
+  if (scaleText != "1" && scaleText != "2")
+    return usageError(command.name(), QString("--scale must be 1 or 2, not '%1'").arg(scaleText));
+  const int pixelRatio = scaleText.toInt();
+  const auto q = command.number(quality, kDefaultQuality, 1.0, 100.0, status);
+  if (!q) return status;
+  const QString file = command.parser().positionalArguments()[0];
+
+  std::vector<int> frameSlots(kFrameSlots);
+  for (int slot = 0; slot < kFrameSlots; ++slot) frameSlots[slot] = slot;
+  WebPQuality webp;
+  webp.quality = float(*q);
+  const QList<QByteArray> pictures = QtConcurrent::blockingMapped<QList<QByteArray>>(
+      frameSlots, [pixelRatio, webp](int slot) { return encodeWebP(renderFrame(slot, pixelRatio), webp); });
+  for (const QByteArray& picture : pictures)
+    if (picture.isEmpty()) return fail(QString("cannot encode the pictures for %1").arg(file));
+
+  QString error;
+  const QByteArray page = webPage(std::vector<QByteArray>(pictures.begin(), pictures.end()), pixelRatio);
+  if (!writeAtomically(nativeBytes(file), page, error)) return fail(error);
+  return kStatusOk;
+}
+
+}  // namespace velmirun::tool

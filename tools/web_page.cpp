@@ -1,0 +1,74 @@
+#include "tools/web_page.h"
+
+#include <QFile>
+#include <QString>
+
+#include <stdexcept>
+
+#include "engine/frame_delay.h"
+#include "frames/frame_slots.h"
+#include "ui/caption.h"
+
+namespace velmirun {
+
+namespace {
+
+// The picture's text alternative: what it shows and every control.
+constexpr const char* kAlternative =
+    "Animation of a valve train with variable lift and constant opening duration. "
+    "Keys: + or comma runs forward, minus runs backward, * or full stop steps forward, "
+    "slash steps back (a step stops a run), space bar shows the next lift level, "
+    "Esc stops the animation. The pointer over the picture sets the speed; a click "
+    "switches to turning by hand, where moving down steps forward and moving up steps "
+    "back, and a second click resumes; a double-click stops the animation.";
+
+QByteArray resource(const char* name) {
+  QFile file(QString(":/velmirun/web/") + name);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error(std::string("missing page resource ") + name);
+  return file.readAll();
+}
+
+QByteArray htmlText(const char* text) { return QString::fromUtf8(text).toHtmlEscaped().toUtf8(); }
+
+// A page collapses runs of blanks in its title; no-break spaces keep them as they stand.
+QByteArray titleText(const char* text) {
+  const QString caption = QString::fromUtf8(text);
+  QString title = caption;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    const bool blankBefore = i > 0 && caption[i - 1] == u' ';
+    const bool blankAfter = i + 1 < caption.size() && caption[i + 1] == u' ';
+    if (caption[i] == u' ' && (blankBefore || blankAfter)) title[i] = QChar(0x00A0);
+  }
+  return title.toHtmlEscaped().toUtf8();
+}
+
+}  // namespace
+
+QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
+  if (webpPictures.size() != static_cast<std::size_t>(kFrameSlots))
+    throw std::invalid_argument("the page needs exactly 54 pictures");
+  if (scale != 1 && scale != 2) throw std::invalid_argument("the picture scale must be 1 or 2");
+
+  QByteArray pictures;
+  for (const QByteArray& picture : webpPictures) pictures += picture.toBase64() + "\n";
+  pictures.chop(1);
+
+  QByteArray page = resource("page.html");
+  // The small values first, then the scripts and the pictures, which the others never
+  // search through.
+  page.replace("@CAPTION@", titleText(kWindowCaption));
+  page.replace("@ALT@", htmlText(kAlternative));
+  page.replace("@VERSION@", VELMIRUN_VERSION_TEXT);
+  page.replace("@COUNT_STEP_MS@", QByteArray::number(kCountStepNanoseconds / 1e6, 'g', 17));
+  page.replace("@SCALE@", QByteArray::number(scale));
+  const qsizetype engineAt = page.indexOf("@ENGINE@");
+  page.replace(engineAt, 8, resource("velmirun_engine.js"));
+  const qsizetype playerAt = page.indexOf("@PLAYER@");
+  page.replace(playerAt, 8, resource("player.js"));
+  const qsizetype picturesAt = page.indexOf("@PICTURES@");
+  page.replace(picturesAt, 10, pictures);
+  return page;
+}
+
+}  // namespace velmirun
