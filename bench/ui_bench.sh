@@ -20,10 +20,10 @@ echo "display $DISPLAY with openbox; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== start-up, watched from outside (5 runs)"
 "$build/bench/bench_ui_startup_probe" "$build/ui/velmirun" 5 2>/dev/null
 echo "== passes per second, beside the bare limit of this X server (measured before and after)"
-"$build/bench/bench_x11_put_limit" 3
-"$build/bench/bench_ui_pass_rate" 3 2>/dev/null
-"$build/bench/bench_x11_put_limit" 3
+XSERVER_PID=$X_SESSION_XVFB_PID "$build/bench/bench_x11_put_limit" 3
+XSERVER_PID=$X_SESSION_XVFB_PID "$build/bench/bench_ui_pass_rate" 3 2>/dev/null
+XSERVER_PID=$X_SESSION_XVFB_PID "$build/bench/bench_x11_put_limit" 3
 for ratio in 2 3; do
   echo "== at pixel ratio $ratio"
-  QT_SCALE_FACTOR=$ratio "$build/bench/bench_ui_pass_rate" 1 2>/dev/null
+  XSERVER_PID=$X_SESSION_XVFB_PID QT_SCALE_FACTOR=$ratio "$build/bench/bench_ui_pass_rate" 1 2>/dev/null
 done

@@ -20,7 +20,11 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <variant>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "frames/frame_renderer.h"
 #include "frames/frame_store.h"
@@ -28,6 +32,26 @@
 #include "ui/picture_box.h"
 
 namespace {
+
+// CPU seconds this process has used, all threads.
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds the X server has used, if XSERVER_PID names it (bench/ui_bench.sh does).
+double serverCpuSeconds() {
+  const QByteArray pid = qgetenv("XSERVER_PID");
+  if (pid.isEmpty()) return 0;
+  std::ifstream stat("/proc/" + pid.toStdString() + "/stat");
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 15 && stat >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::atof(field.c_str());  // utime, stime
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
 
 // Resident memory of this process in MB.
 double residentMegabytes() {
@@ -97,6 +121,7 @@ int main(int argc, char* argv[]) {
   int paintsAtStart = 0;
   QElapsedTimer measured;
   double elapsed = 0;
+  double cpuAtStart = 0, serverAtStart = 0, cpuUsed = 0, serverUsed = 0;
   // Per lift level: passes and device pixels sent, over whole revolutions.
   constexpr int kRevolutions = 20;
   constexpr int kPassesPerLevel = kRevolutions * velmirun::kPhaseSteps;
@@ -124,12 +149,16 @@ int main(int argc, char* argv[]) {
         // The pass that was paused with the start-up count has ended.
         phase = Phase::measuring;
         paintsAtStart = counter.paints;
+        cpuAtStart = processCpuSeconds();
+        serverAtStart = serverCpuSeconds();
         measured.start();
         return;
       case Phase::measuring:
         ++pumps;
         if (measured.elapsed() < seconds * 1000) return;
         elapsed = static_cast<double>(measured.nsecsElapsed()) / 1e9;
+        cpuUsed = processCpuSeconds() - cpuAtStart;
+        serverUsed = serverCpuSeconds() - serverAtStart;
         pixelsAtPass = counter.pixels;
         phase = Phase::levels;
         return;
@@ -163,6 +192,9 @@ int main(int argc, char* argv[]) {
   std::printf("k during the measurement: %g\n", k ? static_cast<double>(*k) : 0.0);
   std::printf("passes per second with k < 0: %.0f (pumps %d, paints %d, in %.2f s)\n",
               pumps / elapsed, pumps, counter.paints - paintsAtStart, elapsed);
+  std::printf("CPU per pass: %.0f us in the program", cpuUsed * 1e6 / std::max(1, pumps));
+  if (serverUsed > 0) std::printf(", %.0f us in the X server", serverUsed * 1e6 / std::max(1, pumps));
+  std::printf("\n");
   for (int level = 0; level < velmirun::kLiftLevels; ++level)
     std::printf("level %d: %.0f bytes sent per pass on average over %d revolutions (a whole picture: %.0f)\n",
                 level, levelPixels[level] * kBytesPerPixel / std::max(1, levelPasses[level]), kRevolutions,

@@ -11,8 +11,36 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+#include <fstream>
+#include <string>
 #include <sys/ipc.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
+
+namespace {
+
+// CPU seconds this process has used.
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds the X server has used, if XSERVER_PID names it (bench/ui_bench.sh does).
+double serverCpuSeconds() {
+  const char* pid = std::getenv("XSERVER_PID");
+  if (!pid) return 0;
+  std::ifstream stat(std::string("/proc/") + pid + "/stat");
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 15 && stat >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::atof(field.c_str());  // utime, stime
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
@@ -46,6 +74,7 @@ int main(int argc, char* argv[]) {
   shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides detach
 
   using Clock = std::chrono::steady_clock;
+  const double cpuAtStart = processCpuSeconds(), serverAtStart = serverCpuSeconds();
   const Clock::time_point start = Clock::now();
   long puts = 0;
   double elapsed = 0;
@@ -58,6 +87,10 @@ int main(int argc, char* argv[]) {
   }
   std::printf("bare full-picture limit (%d x %d, MIT-SHM put and sync): %.0f puts per second\n", width,
               height, puts / elapsed);
+  const double serverUsed = serverCpuSeconds() - serverAtStart;
+  std::printf("CPU per put: %.0f us in this program", (processCpuSeconds() - cpuAtStart) * 1e6 / double(puts));
+  if (serverUsed > 0) std::printf(", %.0f us in the X server", serverUsed * 1e6 / double(puts));
+  std::printf("\n");
 
   XShmDetach(display, &segment);
   XDestroyImage(image);
