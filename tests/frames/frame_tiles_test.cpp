@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -57,6 +58,40 @@ TEST_P(FrameAtRatio, DrawingTheTilesGivesThePictureAtItsPlace) {
   }
   const QPoint corner = (QPointF(2, 2) * ratio).toPoint();
   EXPECT_EQ(surface.copy(QRect(corner, picture.size())), picture) << "ratio " << ratio;
+}
+
+TEST_P(FrameAtRatio, DrawingPartOfThePictureLeavesTheRestAlone) {
+  // A whole tile, a piece of a tile and a piece across tiles: what the box draws after an
+  // expose of part of the window. Nothing outside the region may change.
+  const qreal ratio = GetParam();
+  const QImage picture = rendered(44, ratio);
+  const Frame frame = Frame::fromImage(picture, std::make_shared<TilePool>());
+  const QPoint topLeft(2, 2);
+  const QRegion region =
+      QRegion(topLeft.x() + 32, topLeft.y() + 16, 16, 16) + QRegion(100, 60, 10, 7) + QRegion(150, 20, 40, 30);
+  QImage surface((QSizeF(kFrameWidth + 4, kFrameHeight + 4) * ratio).toSize(), QImage::Format_RGB32);
+  surface.setDevicePixelRatio(ratio);
+  surface.fill(Qt::white);
+  {
+    QPainter painter(&surface);
+    painter.setClipRegion(region);
+    frame.draw(painter, topLeft, region);
+  }
+  int wrong = 0;
+  for (int y = 0; y < surface.height(); ++y) {
+    for (int x = 0; x < surface.width(); ++x) {
+      const QPoint logical(int(x / ratio), int(y / ratio));
+      const QPoint device = QPoint(x, y) - (QPointF(topLeft) * ratio).toPoint();
+      // Pixels on a region's edge at a fractional ratio may go either way.
+      const bool inside = region.contains(logical);
+      const bool edge = ratio != std::floor(ratio) && (region.contains(QPoint(int((x + 1) / ratio), int((y + 1) / ratio))) != inside ||
+                                                       region.contains(QPoint(int((x - 1) / ratio), int((y - 1) / ratio))) != inside);
+      if (edge) continue;
+      const QRgb want = inside ? picture.pixel(device) : qRgb(255, 255, 255);
+      wrong += surface.pixel(x, y) != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "ratio " << ratio;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, FrameAtRatio, ::testing::Values(1.0, 1.5, 2.0));
