@@ -1,14 +1,20 @@
 #include "frames/tile_pool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace velmirun {
 
 namespace {
 
 constexpr int kBytesPerPixel = 4;                        // RGB32
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;  // below a huge page: no page is wasted
+// Tiles live in chunks of one huge page where the system offers them: filling fresh
+// memory a small page at a time is slow on some machines. At most one chunk is partly used.
+constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 
 // A fast hash of a tile's rows; equal tiles are still compared byte for byte.
 std::uint64_t hashTile(const uchar* pixels, qsizetype stride, int width, int height) {
@@ -54,14 +60,27 @@ const uchar* TilePool::intern(const uchar* pixels, qsizetype stride, int width, 
   return copy;
 }
 
+TilePool::~TilePool() {
+  for (const Chunk& chunk : chunks_) munmap(chunk.mapping, chunk.bytes);
+}
+
 uchar* TilePool::allocate(std::size_t bytes) {
   if (chunks_.empty() || chunkUsed_ + bytes > chunkBytes_) {
-    chunkBytes_ = std::max(kChunkBytes, bytes);
-    chunks_.push_back(std::make_unique_for_overwrite<uchar[]>(chunkBytes_));
+    chunkBytes_ = (std::max(kChunkBytes, bytes) + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    // One chunk more than needed, so an aligned one fits; the slack is never touched.
+    const std::size_t reserved = chunkBytes_ + kChunkBytes;
+    void* mapping = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    chunks_.push_back(Chunk{mapping, reserved});
+    const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+    chunkStart_ = reinterpret_cast<uchar*>((start + kChunkBytes - 1) & ~(kChunkBytes - 1));
+#ifdef MADV_HUGEPAGE
+    madvise(chunkStart_, chunkBytes_, MADV_HUGEPAGE);  // only advice
+#endif
     chunkUsed_ = 0;
     bytesHeld_ += chunkBytes_;
   }
-  uchar* at = chunks_.back().get() + chunkUsed_;
+  uchar* at = chunkStart_ + chunkUsed_;
   // Rows start on 16-byte boundaries for the blitter.
   chunkUsed_ += (bytes + 15) & ~std::size_t{15};
   return at;

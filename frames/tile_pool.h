@@ -18,6 +18,7 @@ namespace velmirun {
 class TilePool {
 public:
   TilePool() = default;
+  ~TilePool();
   TilePool(const TilePool&) = delete;
   TilePool& operator=(const TilePool&) = delete;
 
@@ -41,7 +42,12 @@ private:
 
   mutable std::mutex mutex_;
   std::unordered_multimap<std::uint64_t, Stored> byHash_;  // guarded by mutex_
-  std::vector<std::unique_ptr<uchar[]>> chunks_;           // where the tiles live
+  struct Chunk {
+    void* mapping;      // what was reserved, to give back
+    std::size_t bytes;  // its size
+  };
+  std::vector<Chunk> chunks_;                               // where the tiles live
+  uchar* chunkStart_ = nullptr;                             // the newest chunk's first tile
   std::size_t chunkBytes_ = 0;                              // size of the newest chunk
   std::size_t chunkUsed_ = 0;                               // bytes taken from it
   std::size_t bytesHeld_ = 0;                               // all chunks together
