@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 
 #include <thread>
 #include <vector>

@@ -10,3 +10,7 @@ target_link_libraries(bench_ui_startup_probe PRIVATE velmirun_frames X11::X11 Qt
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(bench_ui_pass_rate ui_pass_rate.cpp)
 target_link_libraries(bench_ui_pass_rate PRIVATE velmirun_ui Qt6::Test)
+
+add_executable(bench_x11_put_limit x11_put_limit.cpp)
+target_link_libraries(bench_x11_put_limit PRIVATE X11::X11 X11::Xext)
+set_target_properties(bench_x11_put_limit PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

@@ -1,27 +1,57 @@
 // Passes of the frame loop per second when the pause counts nothing (k < 0): what is
 // left is the picture assignment, the paint and the event pump. Runs the real window
 // under the X server in DISPLAY; the pointer over the box's sunken edge makes k negative,
-// as a user can. Also prints how long the loading took and the memory the window holds.
+// as a user can. Then the pixels each pass sends to the X server, on average over
+// revolutions at each lift level, and the memory the window holds with all pictures
+// loaded. The pictures are drawn at the screen's pixel ratio (QT_SCALE_FACTOR sets it).
 //
 //   bench_ui_pass_rate [seconds]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <variant>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "frames/frame_renderer.h"
 #include "frames/frame_store.h"
 #include "ui/form1.h"
 #include "ui/picture_box.h"
 
 namespace {
+
+// CPU seconds this process has used, all threads.
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds the X server has used, if XSERVER_PID names it (bench/ui_bench.sh does).
+double serverCpuSeconds() {
+  const QByteArray pid = qgetenv("XSERVER_PID");
+  if (pid.isEmpty()) return 0;
+  std::ifstream stat("/proc/" + pid.toStdString() + "/stat");
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 15 && stat >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::atof(field.c_str());  // utime, stime
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
 
 // Resident memory of this process in MB.
 double residentMegabytes() {
@@ -31,17 +61,31 @@ double residentMegabytes() {
   return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
-// Counts the paints of one widget.
+// Counts the paints of one widget and the device pixels they cover, which is what the
+// window sends to the X server after each paint.
 class PaintCounter : public QObject {
 public:
+  explicit PaintCounter(qreal ratio) : ratio_(ratio) {}
+
   int paints = 0;
+  double pixels = 0;  // device pixels painted
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() != QEvent::Paint) return false;
+    ++paints;
+    for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+      const QRect device = QRectF(r.x() * ratio_, r.y() * ratio_, r.width() * ratio_, r.height() * ratio_).toAlignedRect();
+      pixels += double(device.width()) * device.height();
+    }
     return false;
   }
+
+private:
+  qreal ratio_;
 };
+
+constexpr double kBytesPerPixel = 4;  // what the window's surface holds per pixel
 
 }  // namespace
 
@@ -60,21 +104,31 @@ int main(int argc, char* argv[]) {
 
   QElapsedTimer sinceStart;
   sinceStart.start();
-  velmirun::Form1 form(std::make_unique<velmirun::FrameStore>(1.0), platform);
+  const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+  velmirun::Form1 form(std::make_unique<velmirun::FrameStore>(ratio), platform);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) {
     std::fprintf(stderr, "the window was not exposed\n");
     return 1;
   }
 
-  PaintCounter counter;
+  PaintCounter counter(ratio);
   form.picture1()->installEventFilter(&counter);
 
-  enum class Phase { loading, settling, measuring } phase = Phase::loading;
+  enum class Phase { loading, settling, measuring, levels } phase = Phase::loading;
   qint64 loadingDoneMs = 0;
   int pumps = 0;
   int paintsAtStart = 0;
   QElapsedTimer measured;
+  double elapsed = 0;
+  double cpuAtStart = 0, serverAtStart = 0, cpuUsed = 0, serverUsed = 0;
+  // Per lift level: passes and device pixels sent, over whole revolutions.
+  constexpr int kRevolutions = 20;
+  constexpr int kPassesPerLevel = kRevolutions * velmirun::kPhaseSteps;
+  std::array<int, velmirun::kLiftLevels> levelPasses{};
+  std::array<double, velmirun::kLiftLevels> levelPixels{};
+  double pixelsAtPass = 0;
+  bool firstAtLevel = false;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, &form, [&] {
     const bool looping =
@@ -95,25 +149,57 @@ int main(int argc, char* argv[]) {
         // The pass that was paused with the start-up count has ended.
         phase = Phase::measuring;
         paintsAtStart = counter.paints;
+        cpuAtStart = processCpuSeconds();
+        serverAtStart = serverCpuSeconds();
         measured.start();
         return;
       case Phase::measuring:
         ++pumps;
         if (measured.elapsed() < seconds * 1000) return;
-        QTest::keyClick(form.picture1(), Qt::Key_Escape);
+        elapsed = static_cast<double>(measured.nsecsElapsed()) / 1e9;
+        cpuUsed = processCpuSeconds() - cpuAtStart;
+        serverUsed = serverCpuSeconds() - serverAtStart;
+        pixelsAtPass = counter.pixels;
+        phase = Phase::levels;
         return;
+      case Phase::levels: {
+        // The pass that ended with this pump showed a picture of level hl.
+        const int level = form.runState().hl;
+        const double sent = counter.pixels - pixelsAtPass;
+        pixelsAtPass = counter.pixels;
+        if (firstAtLevel) {  // it changed from a picture of the level before
+          firstAtLevel = false;
+          return;
+        }
+        levelPixels[level] += sent;
+        if (++levelPasses[level] < kPassesPerLevel) return;
+        if (level == 1) {  // 2, then 0, then 1: all three measured
+          QTest::keyClick(form.picture1(), Qt::Key_Escape);
+          return;
+        }
+        QTest::keyClick(form.picture1(), Qt::Key_Space);
+        firstAtLevel = true;
+        return;
+      }
     }
   });
   watcher.start(0);
   form.Form_Activate();
 
-  const double elapsed = static_cast<double>(measured.nsecsElapsed()) / 1e9;
   const auto* k = std::get_if<float>(&form.runState().k);
   std::printf("loading done (loop started) %lld ms after the window was created\n",
               static_cast<long long>(loadingDoneMs));
   std::printf("k during the measurement: %g\n", k ? static_cast<double>(*k) : 0.0);
   std::printf("passes per second with k < 0: %.0f (pumps %d, paints %d, in %.2f s)\n",
               pumps / elapsed, pumps, counter.paints - paintsAtStart, elapsed);
-  std::printf("resident memory with all frames loaded: %.1f MB\n", residentMegabytes());
+  std::printf("CPU per pass: %.0f us in the program", cpuUsed * 1e6 / std::max(1, pumps));
+  if (serverUsed > 0) std::printf(", %.0f us in the X server", serverUsed * 1e6 / std::max(1, pumps));
+  std::printf("\n");
+  for (int level = 0; level < velmirun::kLiftLevels; ++level)
+    std::printf("level %d: %.0f bytes sent per pass on average over %d revolutions (a whole picture: %.0f)\n",
+                level, levelPixels[level] * kBytesPerPixel / std::max(1, levelPasses[level]), kRevolutions,
+                velmirun::kFrameWidth * velmirun::kFrameHeight * ratio * ratio * kBytesPerPixel);
+  std::printf("resident memory at pixel ratio %g with all frames loaded: %.1f MB\n", ratio,
+              residentMegabytes());
   return ended ? 0 : 1;
 }

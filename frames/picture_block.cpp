@@ -27,14 +27,16 @@ PictureBlock::PictureBlock(QSize pixels, int count)
       count_(count),
       pictureBytes_(std::size_t(pixels.width()) * pixels.height() * kBytesPerPixel) {
   if (pixels.isEmpty() || count <= 0) throw std::invalid_argument("empty picture block");
-  mappedBytes_ = pictureBytes_ * std::size_t(count) + kHugePage;
+  // Whole huge pages: a single small picture gets one too, instead of hundreds of faults.
+  const std::size_t usedBytes = (pictureBytes_ * std::size_t(count) + kHugePage - 1) & ~(kHugePage - 1);
+  mappedBytes_ = usedBytes + kHugePage;
   mapping_ = mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping_ == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(mapping_);
   base_ = reinterpret_cast<uchar*>((start + kHugePage - 1) & ~(kHugePage - 1));
 #ifdef MADV_HUGEPAGE
   // Only advice: without huge pages the block works the same, just slower to fill.
-  madvise(base_, pictureBytes_ * std::size_t(count), MADV_HUGEPAGE);
+  madvise(base_, usedBytes, MADV_HUGEPAGE);
 #endif
 }
 

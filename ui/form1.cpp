@@ -119,6 +119,20 @@ void Form1::pumpEvents() {
   QCoreApplication::processEvents();
   // Neither the loading nor the loop may go on once the program has been ended.
   if (ended_) throw ProgramEnded{};
+  followScreenDensity();
+}
+
+void Form1::followScreenDensity() {
+  if (!store_) return;
+  std::unique_ptr<FrameStore> redrawn = densityRedraw_.poll(devicePixelRatio(), *store_);
+  if (!redrawn) return;
+  // Every picture is ready, so this takes no time; slots not yet loaded come from the new
+  // store when the loading gets to them. The next assignment shows the new picture.
+  for (int slot = 0; slot < kFrameSlots; ++slot) {
+    Frame& entry = frames.at(static_cast<std::size_t>(slot));
+    if (!entry.isNull()) entry = redrawn->take(slot);
+  }
+  store_ = std::move(redrawn);
 }
 
 bool Form1::event(QEvent* event) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +11,9 @@
 #include "engine/run_state.h"
 #include "engine/run_time_error.h"
 #include "frames/frame_slots.h"
+#include "frames/frame.h"
 #include "frames/frame_store.h"
+#include "ui/density_redraw.h"
 
 namespace velmirun {
 
@@ -77,7 +78,7 @@ public:
   // Read-only views for tests and benchmarks.
   const RunState& runState() const { return state_; }
   PictureBox* picture1() const { return Picture1; }
-  const QPixmap& frame(int slot) const { return frames.at(static_cast<std::size_t>(slot)); }
+  const Frame& frame(int slot) const { return frames.at(static_cast<std::size_t>(slot)); }
 
 protected:
   bool event(QEvent* event) override;
@@ -89,13 +90,15 @@ private:
   struct ProgramEnded {};
 
   void quitAction();
+  void followScreenDensity();
   void raiseRunTimeError(int number, const QString& description);
   void endProgram(int status);
 
   Platform platform_;                        // the outside world
   std::unique_ptr<FrameStore> store_;        // draws and holds the 54 pictures
   PictureBox* Picture1 = nullptr;            // the picture box filling the client area
-  std::array<QPixmap, kFrameSlots> frames;   // the pictures by frame slot, filled by loading
+  std::array<Frame, kFrameSlots> frames;     // the pictures by frame slot, filled by loading
+  DensityRedraw densityRedraw_;              // the pictures again when the pixel ratio changes
   RunState state_;                           // k, l, m, mm, n, nm, yyy, n1, mm1, m1, hl
   bool activated_ = false;                   // the first activation has been seen
   bool ended_ = false;                       // the program has been ended

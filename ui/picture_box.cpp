@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -42,21 +43,31 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
   setMouseTracking(true);
 }
 
-bool PictureBox::setPicture(const QPixmap& picture) {
+bool PictureBox::setPicture(const Frame& picture) {
   if (picture.isNull()) return false;
+  const QRegion changed = picture.differenceFrom(picture_).translated(contentsRect().topLeft());
   picture_ = picture;
+  // From the first picture on, the box paints all it shows itself: Qt need not fill the
+  // background under the tiles first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   // On screen at once, not at the next pump: slot 0 shows while the loading still waits
-  // for slot 1. Only the inner area changes; the edge stays as it is.
-  repaint(QRect(contentsRect().topLeft(), picture_.deviceIndependentSize().toSize()));
+  // for slot 1. Only the tiles that changed are drawn and sent to the screen; the rest
+  // of the screen shows them already.
+  if (!changed.isEmpty()) repaint(changed);
   return true;
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
+  // The sunken edge lies outside the inner area, where most paints stay.
+  if (!contentsRect().contains(event->rect())) QFrame::paintEvent(event);
   if (picture_.isNull()) return;
   QPainter painter(this);
-  painter.setClipRect(contentsRect());
-  painter.drawPixmap(contentsRect().topLeft(), picture_);
+  const QRect shown(contentsRect().topLeft(), picture_.deviceIndependentSize());
+  // The inner area below the picture, hidden under the window's edge, keeps the face colour.
+  for (const QRect& r : (event->region() & contentsRect()) - shown)
+    painter.fillRect(r, palette().brush(backgroundRole()));
+  painter.setClipRect(shown);
+  picture_.draw(painter, shown.topLeft(), event->region() & shown);
 }
 
 void PictureBox::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QFrame>
-#include <QPixmap>
+
+#include "frames/frame.h"
 
 #include <cstdint>
 
@@ -25,12 +26,13 @@ public:
 
   explicit PictureBox(QWidget* parent = nullptr);
 
-  // Shows `picture` from now on; the pixmap's data is shared, not copied. A null picture
-  // is refused: the box reports failure and keeps showing what it showed.
-  bool setPicture(const QPixmap& picture);
+  // Shows `picture` from now on; the picture is shared, not copied. Only the tiles where it
+  // differs from the picture on show are drawn again and sent to the screen. A null
+  // picture is refused: the box reports failure and keeps showing what it showed.
+  bool setPicture(const Frame& picture);
 
   // The picture on show (null before the first assignment).
-  const QPixmap& picture() const { return picture_; }
+  const Frame& picture() const { return picture_; }
 
 signals:
   // A typed character; Esc arrives as 27.
@@ -53,7 +55,7 @@ protected:
   bool focusNextPrevChild(bool next) override;
 
 private:
-  QPixmap picture_;             // the picture on show, shared with the frame table
+  Frame picture_;               // the picture on show, shared with the frame table
   bool leftPressed_ = false;    // a left press on the box is waiting for its release
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPixmap>
 
 #include <algorithm>
 #include <memory>
@@ -16,9 +15,8 @@
 namespace velmirun {
 namespace {
 
-bool samePixels(const QPixmap& pixmap, const QImage& image) {
-  return pixmap.toImage().convertToFormat(QImage::Format_RGB32) ==
-         image.convertToFormat(QImage::Format_RGB32);
+bool samePixels(const Frame& frame, const QImage& image) {
+  return frame.toImage() == image.convertToFormat(QImage::Format_RGB32);
 }
 
 TEST(FrameStore, EverySlotHoldsThePictureOfThatSlot) {
@@ -58,8 +56,8 @@ TEST(FrameStore, DestroyedWhileStillDrawing) {
 
 TEST(FrameStore, PicturesOutliveTheStore) {
   // The window may let go of the store before the pictures it took from it.
-  QPixmap first;
-  QPixmap last;
+  Frame first;
+  Frame last;
   {
     FrameStore store;
     first = store.take(0);
@@ -72,10 +70,11 @@ TEST(FrameStore, PicturesOutliveTheStore) {
 TEST(FrameStore, PicturesAtADeviceRatioKeepTheirLogicalSize) {
   FrameStore store(2.0);
   for (int slot : {0, 53}) {
-    const QPixmap picture = store.take(slot);
-    EXPECT_EQ(picture.size(), QSize(1024, 768));
+    const Frame picture = store.take(slot);
+    EXPECT_EQ(picture.toImage().size(), QSize(1024, 768));
     EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), 2.0);
-    EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(512, 384));
+    EXPECT_EQ(picture.deviceIndependentSize(), QSize(512, 384));
+    EXPECT_TRUE(samePixels(picture, renderFrame(slot, 2.0)));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "frames/tile_pool.h"
 #include "recording_platform.h"
 #include "ui/form1.h"
 #include "ui/picture_box.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A frame-sized picture whose corners and centre have colours of their own, so a
 // misplaced, scaled or clipped drawing shows.
-QPixmap markedFrame() {
+velmirun::Frame markedFrame() {
   QImage image(512, 384, QImage::Format_RGB32);
   image.fill(QColor(10, 20, 30));
   image.setPixelColor(0, 0, Qt::red);
@@ -28,7 +29,7 @@ QPixmap markedFrame() {
   image.setPixelColor(0, 383, Qt::blue);
   image.setPixelColor(511, 383, Qt::yellow);
   image.setPixelColor(256, 192, Qt::magenta);
-  return QPixmap::fromImage(image);
+  return velmirun::Frame::fromImage(image, std::make_shared<velmirun::TilePool>());
 }
 
 }  // namespace
@@ -119,19 +120,19 @@ private slots:
 
   void assignmentSharesThePictureAndRefusesNull() {
     PictureBox box;
-    const QPixmap frame = markedFrame();
+    const velmirun::Frame frame = markedFrame();
     QVERIFY(box.picture().isNull());
     QVERIFY(box.setPicture(frame));
     // The box holds the same picture, not a copy of it.
     QCOMPARE(box.picture().cacheKey(), frame.cacheKey());
-    QVERIFY(!box.setPicture(QPixmap()));
+    QVERIFY(!box.setPicture(velmirun::Frame()));
     QCOMPARE(box.picture().cacheKey(), frame.cacheKey());
   }
 
   void pictureIsDrawnUnscaledInsideTheEdge() {
     RecordingPlatform rec;
     Form1 form(nullptr, rec.platform());
-    const QPixmap frame = markedFrame();
+    const velmirun::Frame frame = markedFrame();
     QVERIFY(form.picture1()->setPicture(frame));
     const QImage shot = form.grab().toImage();
     QCOMPARE(shot.size(), QSize(516, 386));

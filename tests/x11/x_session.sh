@@ -7,7 +7,8 @@ start_x_session() {
   export XDG_RUNTIME_DIR=$X_SESSION_RUNTIME_DIR
   local display_file
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  # X_SESSION_SCREEN: a bigger screen for windows at a high pixel ratio.
+  Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768x24}" -nolisten tcp 3>"$display_file" 2>/dev/null &
   X_SESSION_XVFB_PID=$!
   local tries=0
   until [[ -s $display_file ]]; do

@@ -1,0 +1,133 @@
+#include "frames/frame.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "frames/frame_renderer.h"
+#include "frames/tile_pool.h"
+
+namespace velmirun {
+
+namespace {
+
+constexpr int kBytesPerPixel = 4;  // RGB32
+
+// Device pixel where tile column (or row) `index` starts; `index` = count gives the end.
+// At a fractional ratio neighbouring tiles may differ by a pixel in size.
+int tileEdge(int index, qreal dpr) { return qRound(index * kTileSize * dpr); }
+
+QRect deviceRectOf(int column, int row, qreal dpr) {
+  const int left = tileEdge(column, dpr), top = tileEdge(row, dpr);
+  return QRect(left, top, tileEdge(column + 1, dpr) - left, tileEdge(row + 1, dpr) - top);
+}
+
+// The logical pixels a tile covers, whole pixels rounded outwards.
+QRect logicalRectOf(int column, int row, qreal dpr) {
+  const QRect d = deviceRectOf(column, row, dpr);
+  return QRectF(d.x() / dpr, d.y() / dpr, d.width() / dpr, d.height() / dpr).toAlignedRect();
+}
+
+}  // namespace
+
+struct Frame::Tiles {
+  std::shared_ptr<TilePool> pool;                 // keeps the tiles alive
+  qreal dpr = 1.0;                                // device pixels per logical pixel
+  std::array<const uchar*, kTilesPerFrame> tile;  // row by row, left to right
+};
+
+Frame Frame::fromImage(const QImage& image, const std::shared_ptr<TilePool>& pool) {
+  const qreal dpr = image.devicePixelRatio();
+  if (image.format() != QImage::Format_RGB32 ||
+      image.size() != QSize(tileEdge(kTileColumns, dpr), tileEdge(kTileRows, dpr)))
+    throw std::invalid_argument("frame picture of the wrong size or format");
+  auto tiles = std::make_shared<Tiles>();
+  tiles->pool = pool;
+  tiles->dpr = dpr;
+  for (int row = 0; row < kTileRows; ++row) {
+    for (int column = 0; column < kTileColumns; ++column) {
+      const QRect r = deviceRectOf(column, row, dpr);
+      tiles->tile[row * kTileColumns + column] =
+          pool->intern(image.constScanLine(r.y()) + r.x() * kBytesPerPixel, image.bytesPerLine(),
+                       r.width(), r.height());
+    }
+  }
+  return Frame(std::move(tiles));
+}
+
+qreal Frame::devicePixelRatio() const { return d_ ? d_->dpr : 1.0; }
+
+QSize Frame::deviceIndependentSize() const {
+  return d_ ? QSize(kFrameWidth, kFrameHeight) : QSize();
+}
+
+QRegion Frame::differenceFrom(const Frame& shown) const {
+  if (!d_) return {};
+  const bool comparable = shown.d_ && shown.d_->pool == d_->pool;
+  QRegion region;
+  for (int row = 0; row < kTileRows; ++row) {
+    // Runs of changed tiles in a row become one rectangle each.
+    int runStart = -1;
+    for (int column = 0; column <= kTileColumns; ++column) {
+      const int i = row * kTileColumns + column;
+      const bool changed =
+          column < kTileColumns && (!comparable || d_->tile[i] != shown.d_->tile[i]);
+      if (changed && runStart < 0) runStart = column;
+      if (!changed && runStart >= 0) {
+        region += logicalRectOf(runStart, row, d_->dpr).united(logicalRectOf(column - 1, row, d_->dpr));
+        runStart = -1;
+      }
+    }
+  }
+  return region;
+}
+
+void Frame::draw(QPainter& painter, QPoint topLeft, const QRegion& region) const {
+  if (!d_) return;
+  const qreal dpr = d_->dpr;
+  std::bitset<kTilesPerFrame> drawn;  // a tile under two rectangles is drawn once
+  for (const QRect& r : region) {
+    const QRect inPicture = r.translated(-topLeft);
+    // At a fractional ratio a tile reaches a pixel past its grid line: one more each side.
+    const int firstColumn = std::max(0, (inPicture.left() - 1) / kTileSize);
+    const int lastColumn = std::min(kTileColumns - 1, (inPicture.right() + 1) / kTileSize);
+    const int firstRow = std::max(0, (inPicture.top() - 1) / kTileSize);
+    const int lastRow = std::min(kTileRows - 1, (inPicture.bottom() + 1) / kTileSize);
+    if (inPicture.right() < 0 || inPicture.bottom() < 0) continue;
+    for (int row = firstRow; row <= lastRow; ++row) {
+      for (int column = firstColumn; column <= lastColumn; ++column) {
+        const int i = row * kTileColumns + column;
+        if (drawn[i]) continue;
+        drawn[i] = true;
+        const QRect d = deviceRectOf(column, row, dpr);
+        // A view of the stored pixels, not a copy.
+        QImage tile(d_->tile[i], d.width(), d.height(), d.width() * kBytesPerPixel, QImage::Format_RGB32);
+        tile.setDevicePixelRatio(dpr);
+        painter.drawImage(QPointF(topLeft) + QPointF(d.x() / dpr, d.y() / dpr), tile);
+      }
+    }
+  }
+}
+
+QImage Frame::toImage() const {
+  if (!d_) return {};
+  const qreal dpr = d_->dpr;
+  QImage image(tileEdge(kTileColumns, dpr), tileEdge(kTileRows, dpr), QImage::Format_RGB32);
+  image.setDevicePixelRatio(dpr);
+  for (int row = 0; row < kTileRows; ++row) {
+    for (int column = 0; column < kTileColumns; ++column) {
+      const QRect d = deviceRectOf(column, row, dpr);
+      const uchar* tile = d_->tile[row * kTileColumns + column];
+      const std::size_t rowBytes = std::size_t(d.width()) * kBytesPerPixel;
+      for (int y = 0; y < d.height(); ++y)
+        std::memcpy(image.scanLine(d.y() + y) + d.x() * kBytesPerPixel, tile + y * rowBytes, rowBytes);
+    }
+  }
+  return image;
+}
+
+}  // namespace velmirun
