@@ -13,4 +13,5 @@ target_link_libraries(bench_ui_pass_rate PRIVATE velmirun_ui Qt6::Test)
 
 add_executable(bench_x11_put_limit x11_put_limit.cpp)
 target_link_libraries(bench_x11_put_limit PRIVATE X11::X11 X11::Xext)
+target_include_directories(bench_x11_put_limit PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(bench_x11_put_limit PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

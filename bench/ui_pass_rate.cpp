@@ -31,27 +31,12 @@
 #include "ui/form1.h"
 #include "ui/picture_box.h"
 
+#include "bench/cpu_seconds.h"
+
 namespace {
 
-// CPU seconds this process has used, all threads.
-double processCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// CPU seconds the X server has used, if XSERVER_PID names it (bench/ui_bench.sh does).
-double serverCpuSeconds() {
-  const QByteArray pid = qgetenv("XSERVER_PID");
-  if (pid.isEmpty()) return 0;
-  std::ifstream stat("/proc/" + pid.toStdString() + "/stat");
-  std::string field;
-  double ticks = 0;
-  for (int i = 1; i <= 15 && stat >> field; ++i)
-    if (i == 14 || i == 15) ticks += std::atof(field.c_str());  // utime, stime
-  return ticks / double(sysconf(_SC_CLK_TCK));
-}
+using velmirun::bench::processCpuSeconds;
+using velmirun::bench::serverCpuSeconds;
 
 // Resident memory of this process in MB.
 double residentMegabytes() {

@@ -501,7 +501,8 @@ mech::Pose closedPose() {
 
 bool isClosed(const mech::Pose& pose) { return pose.rollerTravel == 0.0 && pose.rockerAngle == 0.0; }
 
-void paintRocker(QPainter& p, const SpriteSet& sprites, const mech::Pose& pose) {
+// The lever and its screw, turned with the rocker about its eye.
+void paintSwungLever(QPainter& p, const mech::Pose& pose) {
   const QPointF eye = toQt(mech::kRockerEye);
   p.save();
   p.translate(eye);
@@ -510,6 +511,11 @@ void paintRocker(QPainter& p, const SpriteSet& sprites, const mech::Pose& pose) 
   paintRockerLever(p);
   paintScrew(p);
   p.restore();
+}
+
+void paintRocker(QPainter& p, const SpriteSet& sprites, const mech::Pose& pose) {
+  const QPointF eye = toQt(mech::kRockerEye);
+  paintSwungLever(p, pose);
   drawSprite(p, sprites.eye, eye);
   drawSprite(p, sprites.rockerRoller, toQt(pose.rockerRollerAxle));
 }
@@ -589,15 +595,8 @@ void paintPoseAsShapes(QPainter& p, const mech::Pose& pose) {
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(QRectF(0, 0, kFrameWidth, kFrameHeight), kBlack);
   paintCam(p, pose.camAngle);
-  const QPointF eye = toQt(mech::kRockerEye);
-  p.save();
-  p.translate(eye);
-  p.rotate(pose.rockerAngle);
-  p.translate(-eye);
-  paintRockerLever(p);
-  paintScrew(p);
-  p.restore();
-  paintRockerEye(p, eye);
+  paintSwungLever(p, pose);
+  paintRockerEye(p, toQt(mech::kRockerEye));
   paintRockerRoller(p, toQt(pose.rockerRollerAxle));
   paintBallBearing(p, toQt(pose.roller));
   paintCrosshair(p);

@@ -71,7 +71,10 @@ echo "soak: resident memory at end ${end_kb} kB after ${duration} s and ${action
 
 # The player is gone before the key's release arrives, which xdotool reports as an error;
 # whether Esc worked is judged by the exit below.
+is_running "$pid" || { echo "soak: the player ended before the quit request"; exit 1; }
 xdotool key Escape 2>/dev/null || true
+# Released, so a press that outlived the window cannot stay held in the server.
+xdotool keyup Escape 2>/dev/null || true
 status=0
 wait_for_exit "$pid" 5 || status=$?
 pid=

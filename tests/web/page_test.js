@@ -211,6 +211,7 @@ test("Esc and a double-click stop the animation on its last picture; a reload st
     const watched = await open();
     const { page, rect } = watched;
     await waitPasses(page, 2);
+    // press() sends the keydown and the keyup, so no Esc is left held for the next page.
     if (end === "Escape") await page.keyboard.press("Escape");
     else await page.mouse.click(rect.x + 100, rect.y + 100, { clickCount: 2 });
     await page.waitForFunction(() => window.velmirunPlayer.ended, { timeout: 5000 });
