@@ -7,24 +7,16 @@ namespace velmirun::tool {
 
 namespace {
 
-class WebPWriter final : public AnimationWriter {
+// An encoder of either format behind the common interface.
+template <class Animation>
+class EncoderWriter final : public AnimationWriter {
  public:
-  WebPWriter(QSize size, int delayMs) : animation_(size, delayMs) {}
+  EncoderWriter(QSize size, int delayMs) : animation_(size, delayMs) {}
   bool add(const QImage& frame) override { return animation_.add(frame); }
   QByteArray finish() override { return animation_.finish(); }
 
  private:
-  WebPAnimation animation_;
-};
-
-class GifWriter final : public AnimationWriter {
- public:
-  GifWriter(QSize size, int delayMs) : animation_(size, delayMs) {}
-  bool add(const QImage& frame) override { return animation_.add(frame); }
-  QByteArray finish() override { return animation_.finish(); }
-
- private:
-  GifAnimation animation_;
+  Animation animation_;
 };
 
 }  // namespace
@@ -36,8 +28,8 @@ std::optional<AnimationFormat> animationFormatNamed(const QString& name) {
 }
 
 std::unique_ptr<AnimationWriter> makeAnimationWriter(AnimationFormat format, QSize size, int frameDelayMs) {
-  if (format == AnimationFormat::Gif) return std::make_unique<GifWriter>(size, frameDelayMs);
-  return std::make_unique<WebPWriter>(size, frameDelayMs);
+  if (format == AnimationFormat::Gif) return std::make_unique<EncoderWriter<GifAnimation>>(size, frameDelayMs);
+  return std::make_unique<EncoderWriter<WebPAnimation>>(size, frameDelayMs);
 }
 
 }  // namespace velmirun::tool

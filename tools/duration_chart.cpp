@@ -29,11 +29,9 @@ std::vector<DurationPoint> sampleDurations(int count) {
 
 void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points) {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
   const double width = kDurationChartSize.width();
-  p.fillRect(QRectF(0, 0, width, kDurationChartSize.height()), Qt::white);
-  drawTitle(p, width, "Constant duration, variable lift",
-            "opening and closing cam angle and peak valve lift over the control piece's whole range");
+  beginChart(p, kDurationChartSize, "Constant duration, variable lift",
+             "opening and closing cam angle and peak valve lift over the control piece's whole range");
   if (points.empty()) return p.restore();
 
   // The control piece turns counterclockwise (to smaller angles) as the lift setting grows;

@@ -63,11 +63,9 @@ AxisRange niceRange(double low, double high) {
 
 void paintMotionDiagram(QPainter& p) {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
   const double width = kMotionDiagramSize.width();
-  p.fillRect(QRectF(0, 0, width, kMotionDiagramSize.height()), Qt::white);
-  drawTitle(p, width, "Valve lift, velocity, acceleration and jerk at the three lift levels",
-            "derivatives with respect to the cam angle, from the model's geometry");
+  beginChart(p, kMotionDiagramSize, "Valve lift, velocity, acceleration and jerk at the three lift levels",
+             "derivatives with respect to the cam angle, from the model's geometry");
 
   std::vector<mech::ValveMotion> motions;
   std::vector<std::vector<Piece>> curves;

@@ -72,6 +72,12 @@ void PlotAxes::marker(QPainter& p, double x, const QColor& colour) const {
   p.restore();
 }
 
+void beginChart(QPainter& p, QSizeF size, const QString& title, const QString& subtitle) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+  drawTitle(p, size.width(), title, subtitle);
+}
+
 void drawTitle(QPainter& p, double width, const QString& title, const QString& subtitle) {
   p.save();
   p.setPen(kText);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,9 @@ class PlotAxes {
 
 // A page or picture title, centred at the top of `width`.
 void drawTitle(QPainter& p, double width, const QString& title, const QString& subtitle = {});
+
+// Starts a chart of `size`: antialiased, on white, with its title at the top.
+void beginChart(QPainter& p, QSizeF size, const QString& title, const QString& subtitle);
 
 // Fonts sized in the drawing's own units, the same on images, SVG and PDF.
 QFont plotFont(double pixelSize, bool bold = false);

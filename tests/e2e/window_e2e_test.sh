@@ -30,15 +30,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-pass() {
-  echo "ok: $*"
-}
-
 now_ms() {
   echo $(( $(date +%s%N) / 1000000 ))
 }

@@ -94,3 +94,14 @@ release_keys() {
   xdotool keyup Escape space plus minus asterisk slash KP_Add KP_Subtract KP_Multiply KP_Divide 2>/dev/null
   return 0
 }
+
+# A check that failed, counted in $failures (the caller ends non-zero when any did).
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A check that passed.
+pass() {
+  echo "ok: $*"
+}
