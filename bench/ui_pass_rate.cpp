@@ -1,7 +1,7 @@
 // Passes of the frame loop per second when the pause counts nothing (k < 0): what is
-// left is the picture assignment, the paint and the event pump. Runs the real window
+// left is the picture assignment, putting it on screen and the event pump. Runs the real window
 // under the X server in DISPLAY; the pointer over the box's sunken edge makes k negative,
-// as a user can. Then the pixels each pass sends to the X server, on average over
+// as a user can. Then the pixels each pass puts on screen, on average over
 // revolutions at each lift level, and the memory the window holds with all pictures
 // loaded. The pictures are drawn at the screen's pixel ratio (QT_SCALE_FACTOR sets it).
 //
@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <array>
+#include <bitset>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -30,6 +30,11 @@
 #include "frames/frame_store.h"
 #include "ui/form1.h"
 #include "ui/picture_box.h"
+#include "ui/picture_surface.h"
+#include "ui/x11_tile_presenter.h"
+
+#include <xcb/shm.h>
+#include <xcb/xproto.h>
 
 #include "bench/cpu_seconds.h"
 
@@ -46,28 +51,33 @@ double residentMegabytes() {
   return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
-// Counts the paints of one widget and the device pixels they cover, which is what the
-// window sends to the X server after each paint.
-class PaintCounter : public QObject {
+// Follows the picture on show from pump to pump: how many passes changed it, and the
+// device pixels of the tiles that changed, which is what goes to the screen (by whichever
+// way the box sends them).
+class ShownPictures {
 public:
-  explicit PaintCounter(qreal ratio) : ratio_(ratio) {}
-
-  int paints = 0;
-  double pixels = 0;  // device pixels painted
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Paint) return false;
-    ++paints;
-    for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
-      const QRect device = QRectF(r.x() * ratio_, r.y() * ratio_, r.width() * ratio_, r.height() * ratio_).toAlignedRect();
-      pixels += double(device.width()) * device.height();
+  // Called once a pump; `shown` is the picture box's picture.
+  void look(const velmirun::Frame& shown) {
+    if (shown.cacheKey() == last_.cacheKey()) return;
+    if (!last_.isNull()) {
+      ++changes;
+      const std::bitset<velmirun::kTilesPerFrame> changed = shown.tilesDifferentFrom(last_);
+      tiles += static_cast<double>(changed.count());
+      for (int i = 0; i < velmirun::kTilesPerFrame; ++i)
+        if (changed[i]) {
+          const QRect r = shown.tile(i).deviceRect;
+          pixels += double(r.width()) * r.height();
+        }
     }
-    return false;
+    last_ = shown;
   }
 
+  long changes = 0;    // passes that put up another picture
+  double tiles = 0;    // tiles that changed
+  double pixels = 0;   // their device pixels
+
 private:
-  qreal ratio_;
+  velmirun::Frame last_;
 };
 
 constexpr double kBytesPerPixel = 4;  // what the window's surface holds per pixel
@@ -97,13 +107,12 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  PaintCounter counter(ratio);
-  form.picture1()->installEventFilter(&counter);
+  ShownPictures shown;
 
   enum class Phase { loading, settling, measuring, levels } phase = Phase::loading;
   qint64 loadingDoneMs = 0;
   int pumps = 0;
-  int paintsAtStart = 0;
+  long changesAtStart = 0;
   QElapsedTimer measured;
   double elapsed = 0;
   double cpuAtStart = 0, serverAtStart = 0, cpuUsed = 0, serverUsed = 0;
@@ -111,11 +120,12 @@ int main(int argc, char* argv[]) {
   constexpr int kRevolutions = 20;
   constexpr int kPassesPerLevel = kRevolutions * velmirun::kPhaseSteps;
   std::array<int, velmirun::kLiftLevels> levelPasses{};
-  std::array<double, velmirun::kLiftLevels> levelPixels{};
-  double pixelsAtPass = 0;
+  std::array<double, velmirun::kLiftLevels> levelPixels{}, levelTiles{};
+  double pixelsAtPass = 0, tilesAtPass = 0;
   bool firstAtLevel = false;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, &form, [&] {
+    shown.look(form.picture1()->picture());
     const bool looping =
         !form.frame(0).isNull() && form.picture1()->picture().cacheKey() != form.frame(0).cacheKey();
     switch (phase) {
@@ -133,7 +143,7 @@ int main(int argc, char* argv[]) {
       case Phase::settling:
         // The pass that was paused with the start-up count has ended.
         phase = Phase::measuring;
-        paintsAtStart = counter.paints;
+        changesAtStart = shown.changes;
         cpuAtStart = processCpuSeconds();
         serverAtStart = serverCpuSeconds();
         measured.start();
@@ -144,19 +154,23 @@ int main(int argc, char* argv[]) {
         elapsed = static_cast<double>(measured.nsecsElapsed()) / 1e9;
         cpuUsed = processCpuSeconds() - cpuAtStart;
         serverUsed = serverCpuSeconds() - serverAtStart;
-        pixelsAtPass = counter.pixels;
+        changesAtStart = shown.changes - changesAtStart;
+        pixelsAtPass = shown.pixels;
+        tilesAtPass = shown.tiles;
         phase = Phase::levels;
         return;
       case Phase::levels: {
         // The pass that ended with this pump showed a picture of level hl.
         const int level = form.runState().hl;
-        const double sent = counter.pixels - pixelsAtPass;
-        pixelsAtPass = counter.pixels;
+        const double sent = shown.pixels - pixelsAtPass, tilesSent = shown.tiles - tilesAtPass;
+        pixelsAtPass = shown.pixels;
+        tilesAtPass = shown.tiles;
         if (firstAtLevel) {  // it changed from a picture of the level before
           firstAtLevel = false;
           return;
         }
         levelPixels[level] += sent;
+        levelTiles[level] += tilesSent;
         if (++levelPasses[level] < kPassesPerLevel) return;
         if (level == 1) {  // 2, then 0, then 1: all three measured
           QTest::keyClick(form.picture1(), Qt::Key_Escape);
@@ -175,15 +189,35 @@ int main(int argc, char* argv[]) {
   std::printf("loading done (loop started) %lld ms after the window was created\n",
               static_cast<long long>(loadingDoneMs));
   std::printf("k during the measurement: %g\n", k ? static_cast<double>(*k) : 0.0);
-  std::printf("passes per second with k < 0: %.0f (pumps %d, paints %d, in %.2f s)\n",
-              pumps / elapsed, pumps, counter.paints - paintsAtStart, elapsed);
+  std::printf("passes per second with k < 0: %.0f (pumps %d, pictures changed %ld, in %.2f s)\n",
+              pumps / elapsed, pumps, changesAtStart, elapsed);
   std::printf("CPU per pass: %.0f us in the program", cpuUsed * 1e6 / std::max(1, pumps));
   if (serverUsed > 0) std::printf(", %.0f us in the X server", serverUsed * 1e6 / std::max(1, pumps));
   std::printf("\n");
-  for (int level = 0; level < velmirun::kLiftLevels; ++level)
-    std::printf("level %d: %.0f bytes sent per pass on average over %d revolutions (a whole picture: %.0f)\n",
-                level, levelPixels[level] * kBytesPerPixel / std::max(1, levelPasses[level]), kRevolutions,
+  // How the box reached the screen: its own X11 surface, reading the tiles in place or
+  // sending them, or Qt's backing store.
+  const bool onSurface = form.picture1()->findChild<velmirun::PictureSurface*>() != nullptr;
+  const std::unique_ptr<velmirun::X11TilePresenter> presenter = velmirun::X11TilePresenter::forApplication();
+  const bool inPlace = onSurface && presenter && presenter->sharesMemory();
+  std::printf("the picture goes to the screen %s\n",
+              !onSurface ? "through Qt's backing store"
+              : inPlace  ? "tile by tile, the X server reading the tiles in place (MIT-SHM)"
+                         : "tile by tile, the pixels sent over the X connection");
+  for (int level = 0; level < velmirun::kLiftLevels; ++level) {
+    const double passes = std::max(1, levelPasses[level]);
+    const double pixelBytes = levelPixels[level] * kBytesPerPixel / passes, tiles = levelTiles[level] / passes;
+    std::printf("level %d: %.0f bytes of pixels to the screen per pass, in %.1f tiles, on average over %d "
+                "revolutions (a whole picture: %.0f)",
+                level, pixelBytes, tiles, kRevolutions,
                 velmirun::kFrameWidth * velmirun::kFrameHeight * ratio * ratio * kBytesPerPixel);
+    // A request per tile; only without shared memory do the pixels travel with it.
+    if (onSurface)
+      std::printf("; %.0f bytes sent over the X connection\n",
+                  inPlace ? tiles * sizeof(xcb_shm_put_image_request_t)
+                          : tiles * sizeof(xcb_put_image_request_t) + pixelBytes);
+    else
+      std::printf("\n");
+  }
   std::printf("resident memory at pixel ratio %g with all frames loaded: %.1f MB\n", ratio,
               residentMegabytes());
   return ended ? 0 : 1;

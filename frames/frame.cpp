@@ -38,6 +38,7 @@ struct Frame::Tiles {
   std::shared_ptr<TilePool> pool;                 // keeps the tiles alive
   qreal dpr = 1.0;                                // device pixels per logical pixel
   std::array<const uchar*, kTilesPerFrame> tile;  // row by row, left to right
+  std::array<TilePool::Place, kTilesPerFrame> place;  // where each tile lies in the pool
 };
 
 Frame Frame::fromImage(const QImage& image, const std::shared_ptr<TilePool>& pool) {
@@ -51,9 +52,11 @@ Frame Frame::fromImage(const QImage& image, const std::shared_ptr<TilePool>& poo
   for (int row = 0; row < kTileRows; ++row) {
     for (int column = 0; column < kTileColumns; ++column) {
       const QRect r = deviceRectOf(column, row, dpr);
-      tiles->tile[row * kTileColumns + column] =
-          pool->intern(image.constScanLine(r.y()) + r.x() * kBytesPerPixel, image.bytesPerLine(),
-                       r.width(), r.height());
+      const int i = row * kTileColumns + column;
+      const TilePool::Tile stored = pool->intern(image.constScanLine(r.y()) + r.x() * kBytesPerPixel,
+                                                 image.bytesPerLine(), r.width(), r.height());
+      tiles->tile[i] = stored.pixels;
+      tiles->place[i] = stored.place;
     }
   }
   return Frame(std::move(tiles));
@@ -65,19 +68,25 @@ QSize Frame::deviceIndependentSize() const {
   return d_ ? QSize(kFrameWidth, kFrameHeight) : QSize();
 }
 
+std::bitset<kTilesPerFrame> Frame::tilesDifferentFrom(const Frame& shown) const {
+  std::bitset<kTilesPerFrame> changed;
+  if (!d_) return changed;
+  if (!shown.d_ || shown.d_->pool != d_->pool) return changed.set();
+  for (int i = 0; i < kTilesPerFrame; ++i) changed[i] = d_->tile[i] != shown.d_->tile[i];
+  return changed;
+}
+
 QRegion Frame::differenceFrom(const Frame& shown) const {
   if (!d_) return {};
-  const bool comparable = shown.d_ && shown.d_->pool == d_->pool;
+  const std::bitset<kTilesPerFrame> changed = tilesDifferentFrom(shown);
   QRegion region;
   for (int row = 0; row < kTileRows; ++row) {
     // Runs of changed tiles in a row become one rectangle each.
     int runStart = -1;
     for (int column = 0; column <= kTileColumns; ++column) {
-      const int i = row * kTileColumns + column;
-      const bool changed =
-          column < kTileColumns && (!comparable || d_->tile[i] != shown.d_->tile[i]);
-      if (changed && runStart < 0) runStart = column;
-      if (!changed && runStart >= 0) {
+      const bool isChanged = column < kTileColumns && changed[row * kTileColumns + column];
+      if (isChanged && runStart < 0) runStart = column;
+      if (!isChanged && runStart >= 0) {
         region += logicalRectOf(runStart, row, d_->dpr).united(logicalRectOf(column - 1, row, d_->dpr));
         runStart = -1;
       }
@@ -86,30 +95,41 @@ QRegion Frame::differenceFrom(const Frame& shown) const {
   return region;
 }
 
+Frame::TileView Frame::tile(int index) const {
+  const auto i = static_cast<std::size_t>(index);
+  const TilePool::Place& place = d_->place.at(i);
+  return TileView{d_->tile[i], place.chunk, place.offset,
+                  deviceRectOf(index % kTileColumns, index / kTileColumns, d_->dpr)};
+}
+
+std::shared_ptr<const TilePool> Frame::pool() const { return d_ ? d_->pool : nullptr; }
+
+std::bitset<kTilesPerFrame> Frame::tilesMeeting(const QRegion& region) const {
+  std::bitset<kTilesPerFrame> meeting;
+  for (const QRect& r : region) {
+    if (r.right() < 0 || r.bottom() < 0) continue;
+    // At a fractional ratio a tile reaches a pixel past its grid line: one more each side.
+    const int firstColumn = std::max(0, (r.left() - 1) / kTileSize);
+    const int lastColumn = std::min(kTileColumns - 1, (r.right() + 1) / kTileSize);
+    const int firstRow = std::max(0, (r.top() - 1) / kTileSize);
+    const int lastRow = std::min(kTileRows - 1, (r.bottom() + 1) / kTileSize);
+    for (int row = firstRow; row <= lastRow; ++row)
+      for (int column = firstColumn; column <= lastColumn; ++column) meeting[row * kTileColumns + column] = true;
+  }
+  return meeting;
+}
+
 void Frame::draw(QPainter& painter, QPoint topLeft, const QRegion& region) const {
   if (!d_) return;
   const qreal dpr = d_->dpr;
-  std::bitset<kTilesPerFrame> drawn;  // a tile under two rectangles is drawn once
-  for (const QRect& r : region) {
-    const QRect inPicture = r.translated(-topLeft);
-    // At a fractional ratio a tile reaches a pixel past its grid line: one more each side.
-    const int firstColumn = std::max(0, (inPicture.left() - 1) / kTileSize);
-    const int lastColumn = std::min(kTileColumns - 1, (inPicture.right() + 1) / kTileSize);
-    const int firstRow = std::max(0, (inPicture.top() - 1) / kTileSize);
-    const int lastRow = std::min(kTileRows - 1, (inPicture.bottom() + 1) / kTileSize);
-    if (inPicture.right() < 0 || inPicture.bottom() < 0) continue;
-    for (int row = firstRow; row <= lastRow; ++row) {
-      for (int column = firstColumn; column <= lastColumn; ++column) {
-        const int i = row * kTileColumns + column;
-        if (drawn[i]) continue;
-        drawn[i] = true;
-        const QRect d = deviceRectOf(column, row, dpr);
-        // A view of the stored pixels, not a copy.
-        QImage tile(d_->tile[i], d.width(), d.height(), d.width() * kBytesPerPixel, QImage::Format_RGB32);
-        tile.setDevicePixelRatio(dpr);
-        painter.drawImage(QPointF(topLeft) + QPointF(d.x() / dpr, d.y() / dpr), tile);
-      }
-    }
+  const std::bitset<kTilesPerFrame> meeting = tilesMeeting(region.translated(-topLeft));
+  for (int i = 0; i < kTilesPerFrame; ++i) {
+    if (!meeting[i]) continue;
+    const QRect d = deviceRectOf(i % kTileColumns, i / kTileColumns, dpr);
+    // A view of the stored pixels, not a copy.
+    QImage tile(d_->tile[i], d.width(), d.height(), d.width() * kBytesPerPixel, QImage::Format_RGB32);
+    tile.setDevicePixelRatio(dpr);
+    painter.drawImage(QPointF(topLeft) + QPointF(d.x() / dpr, d.y() / dpr), tile);
   }
 }
 

@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <memory>
 
 class QPainter;
@@ -46,6 +49,22 @@ public:
   // corner: the tiles that are not the same stored tile. All of it if `shown` is null or
   // of another set.
   QRegion differenceFrom(const Frame& shown) const;
+  // The same as tile numbers (row * kTileColumns + column).
+  std::bitset<kTilesPerFrame> tilesDifferentFrom(const Frame& shown) const;
+
+  // One tile of the picture as stored: its pixels (rows packed, RGB32), where they lie in
+  // the pool, and the device pixels it covers from the picture's top-left corner.
+  struct TileView {
+    const uchar* pixels;
+    int chunk;
+    std::uint32_t offset;
+    QRect deviceRect;
+  };
+  TileView tile(int index) const;  // not for the null frame
+  // The tiles that meet `region` (logical pixels from the picture's top-left corner).
+  std::bitset<kTilesPerFrame> tilesMeeting(const QRegion& region) const;
+  // The pool the tiles are stored in (null for the null frame).
+  std::shared_ptr<const TilePool> pool() const;
 
   // Draws the tiles that meet `region` (logical pixels, the painter's coordinates) with the
   // picture's top-left corner at `topLeft`. The painter's clip decides what is covered.

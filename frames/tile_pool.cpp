@@ -6,14 +6,14 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace velmirun {
 
 namespace {
 
 constexpr int kBytesPerPixel = 4;                        // RGB32
-// Tiles live in chunks of one huge page where the system offers them: filling fresh
-// memory a small page at a time is slow on some machines. At most one chunk is partly used.
+// Tiles live in chunks of 2 MB; at most one chunk is partly used.
 constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 
 // A fast hash of a tile's rows; equal tiles are still compared byte for byte.
@@ -43,47 +43,62 @@ bool sameTile(const uchar* stored, const uchar* pixels, qsizetype stride, int wi
 
 }  // namespace
 
-const uchar* TilePool::intern(const uchar* pixels, qsizetype stride, int width, int height) {
+TilePool::Tile TilePool::intern(const uchar* pixels, qsizetype stride, int width, int height) {
   const std::uint64_t hash = hashTile(pixels, stride, width, height);
   const std::size_t rowBytes = std::size_t(width) * kBytesPerPixel;
   std::lock_guard lock(mutex_);
   const auto [first, last] = byHash_.equal_range(hash);
   for (auto it = first; it != last; ++it) {
     const Stored& s = it->second;
-    if (s.width == width && s.height == height && sameTile(s.pixels, pixels, stride, width, height))
-      return s.pixels;
+    if (s.width == width && s.height == height && sameTile(s.tile.pixels, pixels, stride, width, height))
+      return s.tile;
   }
-  uchar* copy = allocate(rowBytes * std::size_t(height));
+  const Tile stored = allocate(rowBytes * std::size_t(height));
+  auto* copy = const_cast<uchar*>(stored.pixels);
   for (int y = 0; y < height; ++y) std::memcpy(copy + y * rowBytes, pixels + y * stride, rowBytes);
-  byHash_.emplace(hash, Stored{copy, width, height});
+  byHash_.emplace(hash, Stored{stored, width, height});
   ++distinct_;
-  return copy;
+  return stored;
 }
 
 TilePool::~TilePool() {
-  for (const Chunk& chunk : chunks_) munmap(chunk.mapping, chunk.bytes);
+  for (const Chunk& chunk : chunks_) {
+    munmap(chunk.start, chunk.bytes);
+    if (chunk.file >= 0) close(chunk.file);
+  }
 }
 
-uchar* TilePool::allocate(std::size_t bytes) {
-  if (chunks_.empty() || chunkUsed_ + bytes > chunkBytes_) {
-    chunkBytes_ = (std::max(kChunkBytes, bytes) + kChunkBytes - 1) & ~(kChunkBytes - 1);
-    // One chunk more than needed, so an aligned one fits; the slack is never touched.
-    const std::size_t reserved = chunkBytes_ + kChunkBytes;
-    void* mapping = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) throw std::bad_alloc();
-    chunks_.push_back(Chunk{mapping, reserved});
-    const auto start = reinterpret_cast<std::uintptr_t>(mapping);
-    chunkStart_ = reinterpret_cast<uchar*>((start + kChunkBytes - 1) & ~(kChunkBytes - 1));
-#ifdef MADV_HUGEPAGE
-    madvise(chunkStart_, chunkBytes_, MADV_HUGEPAGE);  // only advice
-#endif
+TilePool::Tile TilePool::allocate(std::size_t bytes) {
+  if (chunks_.empty() || chunkUsed_ + bytes > chunks_.back().bytes) {
+    const std::size_t size = (std::max(kChunkBytes, bytes) + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    // A memory file, so a display server can be given the chunk to read from; where the
+    // system has none, private memory does as well for this process.
+    int file = memfd_create("velmirun-tiles", MFD_CLOEXEC);
+    if (file >= 0 && ftruncate(file, static_cast<off_t>(size)) != 0) {
+      close(file);
+      file = -1;
+    }
+    // Shared memory is filled in one go: taking its pages one fault at a time is slower.
+    void* mapping = file >= 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0)
+                              : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) {
+      if (file >= 0) close(file);
+      throw std::bad_alloc();
+    }
+    chunks_.push_back(Chunk{static_cast<uchar*>(mapping), size, file});
     chunkUsed_ = 0;
-    bytesHeld_ += chunkBytes_;
+    bytesHeld_ += size;
   }
-  uchar* at = chunkStart_ + chunkUsed_;
+  const Tile at{chunks_.back().start + chunkUsed_,
+                Place{static_cast<int>(chunks_.size() - 1), static_cast<std::uint32_t>(chunkUsed_)}};
   // Rows start on 16-byte boundaries for the blitter.
   chunkUsed_ += (bytes + 15) & ~std::size_t{15};
   return at;
+}
+
+int TilePool::chunkFile(int chunk) const {
+  std::lock_guard lock(mutex_);
+  return chunks_.at(static_cast<std::size_t>(chunk)).file;
 }
 
 int TilePool::distinctTiles() const {

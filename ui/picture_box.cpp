@@ -7,7 +7,10 @@
 
 #include <cmath>
 
+#include "frames/frame_renderer.h"
+#include "ui/picture_surface.h"
 #include "ui/pointer_scale.h"
+#include "ui/x11_tile_presenter.h"
 
 namespace velmirun {
 
@@ -41,10 +44,34 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
   setAutoFillBackground(true);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  presenter_ = X11TilePresenter::forApplication();
+  if (presenter_) {
+    surface_ = new PictureSurface(*presenter_, this);
+    surface_->setGeometry(QRect(contentsRect().topLeft(), QSize(kFrameWidth, kFrameHeight)));
+  }
+}
+
+// The surface goes first: it draws with the presenter.
+PictureBox::~PictureBox() { delete surface_; }
+
+void PictureBox::stopPresentingOnX11() {
+  delete surface_;
+  surface_ = nullptr;
+  presenter_.reset();
+  update();
 }
 
 bool PictureBox::setPicture(const Frame& picture) {
   if (picture.isNull()) return false;
+  if (surface_) {
+    if (surface_->present(picture, picture.tilesDifferentFrom(picture_))) {
+      picture_ = picture;
+      return true;
+    }
+    // This window's pixels are laid out otherwise: Qt paints the picture from now on.
+    stopPresentingOnX11();
+    picture_ = Frame();
+  }
   const QRegion changed = picture.differenceFrom(picture_).translated(contentsRect().topLeft());
   picture_ = picture;
   // From the first picture on, the box paints all it shows itself: Qt need not fill the
@@ -66,6 +93,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   // The inner area below the picture, hidden under the window's edge, keeps the face colour.
   for (const QRect& r : (event->region() & contentsRect()) - shown)
     painter.fillRect(r, palette().brush(backgroundRole()));
+  // On X11 the picture's own surface covers its place.
+  if (surface_) return;
   painter.setClipRect(shown);
   picture_.draw(painter, shown.topLeft(), event->region() & shown);
 }

@@ -5,12 +5,19 @@
 #include "frames/frame.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace velmirun {
+
+class PictureSurface;
+class X11TilePresenter;
 
 // The picture box: a sunken 2-pixel edge around an inner area that shows one picture,
 // unscaled, at its top-left corner. It holds the keyboard focus and reports keys by the
 // character they type, and pointer moves in its own scale (pointer_scale.h).
+//
+// On X11 the picture goes to the server from where its tiles are stored, on a surface of
+// its own (PictureSurface); elsewhere it is painted through Qt's backing store.
 class PictureBox : public QFrame {
   Q_OBJECT
 
@@ -25,6 +32,7 @@ public:
   static constexpr std::int16_t kAltKey = 4;
 
   explicit PictureBox(QWidget* parent = nullptr);
+  ~PictureBox() override;
 
   // Shows `picture` from now on; the picture is shared, not copied. Only the tiles where it
   // differs from the picture on show are drawn again and sent to the screen. A null
@@ -55,8 +63,12 @@ protected:
   bool focusNextPrevChild(bool next) override;
 
 private:
+  void stopPresentingOnX11();
+
   Frame picture_;               // the picture on show, shared with the frame table
   bool leftPressed_ = false;    // a left press on the box is waiting for its release
+  std::unique_ptr<X11TilePresenter> presenter_;  // puts tiles on X11, null elsewhere
+  PictureSurface* surface_ = nullptr;            // where it puts them, a child of the box
 };
 
 }  // namespace velmirun

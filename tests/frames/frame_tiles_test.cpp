@@ -6,9 +6,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include <bitset>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
 
 #include "frames/frame.h"
 #include "frames/frame_renderer.h"
@@ -94,6 +98,27 @@ TEST_P(FrameAtRatio, DrawingPartOfThePictureLeavesTheRestAlone) {
   EXPECT_EQ(wrong, 0) << "ratio " << ratio;
 }
 
+TEST_P(FrameAtRatio, EveryTileCanBeReadFromItsChunksMemoryFile) {
+  // What a display server reads in place: the chunk's file at the tile's offset holds the
+  // tile, and the tile's rectangle is where it belongs in the picture.
+  const qreal ratio = GetParam();
+  auto pool = std::make_shared<TilePool>();
+  const QImage picture = rendered(40, ratio);
+  const Frame frame = Frame::fromImage(picture, pool);
+  std::vector<uchar> read;
+  for (int i = 0; i < kTilesPerFrame; ++i) {
+    const Frame::TileView tile = frame.tile(i);
+    const int file = pool->chunkFile(tile.chunk);
+    ASSERT_GE(file, 0) << "tile " << i;
+    const QRect& r = tile.deviceRect;
+    const std::size_t bytes = std::size_t(r.width()) * r.height() * 4;
+    read.resize(bytes);
+    ASSERT_EQ(pread(file, read.data(), bytes, tile.offset), static_cast<ssize_t>(bytes)) << "tile " << i;
+    const QImage fromFile(read.data(), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32);
+    ASSERT_EQ(fromFile, picture.copy(r)) << "tile " << i << " at ratio " << ratio;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ratios, FrameAtRatio, ::testing::Values(1.0, 1.5, 2.0));
 
 TEST(Frame, EqualTilesAreStoredOnce) {
@@ -125,6 +150,12 @@ TEST(Frame, DifferenceIsTheTilesThatChanged) {
   EXPECT_EQ(after.differenceFrom(before), expected);
   EXPECT_EQ(before.differenceFrom(after), expected);
   EXPECT_TRUE(after.differenceFrom(after).isEmpty());
+  // The same tiles by number, as the X11 box puts them.
+  std::bitset<kTilesPerFrame> tiles;
+  tiles[3 * kTileColumns + 6] = tiles[3 * kTileColumns + 7] = tiles[kTilesPerFrame - 1] = true;
+  EXPECT_EQ(after.tilesDifferentFrom(before), tiles);
+  EXPECT_TRUE(after.tilesDifferentFrom(after).none());
+  EXPECT_TRUE(after.tilesDifferentFrom(Frame()).all());
 }
 
 TEST(Frame, DifferenceFromNothingOrAnotherSetIsThePictureWhole) {

@@ -7,8 +7,11 @@ start_x_session() {
   export XDG_RUNTIME_DIR=$X_SESSION_RUNTIME_DIR
   local display_file
   display_file=$(mktemp)
-  # X_SESSION_SCREEN: a bigger screen for windows at a high pixel ratio.
-  Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768x24}" -nolisten tcp 3>"$display_file" 2>/dev/null &
+  # X_SESSION_SCREEN: a bigger screen for windows at a high pixel ratio, or another depth.
+  # X_SESSION_TCP=1: clients reach the server over TCP on loopback, as over a network.
+  local listen=(-nolisten tcp)
+  [[ ${X_SESSION_TCP:-0} = 1 ]] && listen=(-listen tcp)
+  Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768x24}" "${listen[@]}" 3>"$display_file" 2>/dev/null &
   X_SESSION_XVFB_PID=$!
   local tries=0
   until [[ -s $display_file ]]; do
@@ -16,6 +19,7 @@ start_x_session() {
     sleep 0.05
   done
   export DISPLAY=":$(head -n1 "$display_file")"
+  [[ ${X_SESSION_TCP:-0} = 1 ]] && DISPLAY="localhost$DISPLAY"
   rm -f "$display_file"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   openbox --sm-disable >/dev/null 2>&1 &
