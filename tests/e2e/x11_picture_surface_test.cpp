@@ -71,6 +71,17 @@ private:
   xcb_connection_t* connection_;
 };
 
+// A picture box filling a window of its own size, shown.
+struct BoxInWindow {
+  BoxInWindow() : box(new PictureBox(&window)) {
+    window.setFixedSize(kFrameWidth + 4, kFrameHeight + 4);
+    box->setGeometry(0, 0, kFrameWidth + 4, kFrameHeight + 4);
+    window.show();
+  }
+  QWidget window;
+  PictureBox* box;  // owned by the window
+};
+
 // Waits until the server has carried out everything the application asked of it so far.
 void syncApplication() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -136,12 +147,9 @@ private slots:
   }
 
   void everyPictureReachesTheScreenExactly() {
-    QWidget window;
-    window.setFixedSize(kFrameWidth + 4, kFrameHeight + 4);
-    auto* box = new PictureBox(&window);
-    box->setGeometry(0, 0, kFrameWidth + 4, kFrameHeight + 4);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    BoxInWindow shown;
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    PictureBox* box = shown.box;
     // Neighbours, a change of level, a jump back and the same picture again.
     for (const int slot : {0, 1, 2, 40, 41, 17, 53, 0, 0, 36}) {
       QVERIFY(box->setPicture(store_->take(slot)));
@@ -154,12 +162,9 @@ private slots:
 
   void anExposedPartIsDrawnAgain() {
     if (expect_ == QLatin1String("qt")) QSKIP("Qt's own backing store repaints here");
-    QWidget window;
-    window.setFixedSize(kFrameWidth + 4, kFrameHeight + 4);
-    auto* box = new PictureBox(&window);
-    box->setGeometry(0, 0, kFrameWidth + 4, kFrameHeight + 4);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    BoxInWindow shown;
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    PictureBox* box = shown.box;
     QVERIFY(box->setPicture(store_->take(44)));
     const auto* surface = box->findChild<PictureSurface*>();
     QVERIFY(surface);
@@ -170,12 +175,9 @@ private slots:
   }
 
   void beforeTheFirstPictureThePlaceShowsTheFaceColour() {
-    QWidget window;
-    window.setFixedSize(kFrameWidth + 4, kFrameHeight + 4);
-    auto* box = new PictureBox(&window);
-    box->setGeometry(0, 0, kFrameWidth + 4, kFrameHeight + 4);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    BoxInWindow shown;
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    PictureBox* box = shown.box;
     QImage face((QSizeF(kFrameWidth, kFrameHeight) * ratio_).toSize(), QImage::Format_RGB32);
     face.fill(box->palette().color(QPalette::Button));
     if (expect_ == QLatin1String("qt"))
