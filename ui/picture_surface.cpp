@@ -9,6 +9,8 @@ namespace velmirun {
 
 PictureSurface::PictureSurface(X11TilePresenter& presenter, QWidget* parent)
     : QWidget(parent), presenter_(presenter) {
+  // A window of its own inside the top-level one; the box around it stays a plain widget.
+  setAttribute(Qt::WA_DontCreateNativeAncestors);
   setAttribute(Qt::WA_NativeWindow);
   // Painted by X requests, not through Qt's backing store, and never left to Qt to clear.
   setAttribute(Qt::WA_PaintOnScreen);

@@ -51,14 +51,17 @@ end_processes() {
   return 0
 }
 
-# Prints the id of the visible window of process $1, waiting up to 10 s for it.
+# Prints the id of the top-level window of process $1 (the one the window manager manages:
+# the program may have child windows of its own), waiting up to 10 s for it.
 wait_for_player_window() {
   local pid=$1 tries=0 id
-  until id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) && [[ -n $id ]]; do
+  while :; do
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state' && { echo "$id"; return 0; }
+    done
     ((++tries > 1000)) && { echo "no window from process $pid" >&2; return 1; }
     sleep 0.01
   done
-  echo "$id"
 }
 
 # True while process $1 runs (a child that has ended but was not waited for does not).
