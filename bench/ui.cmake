@@ -9,9 +9,7 @@ target_link_libraries(bench_ui_startup_probe PRIVATE velmirun_frames X11::X11 Qt
 
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(bench_ui_pass_rate ui_pass_rate.cpp)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(XCB_BENCH REQUIRED IMPORTED_TARGET xcb xcb-shm)
-target_link_libraries(bench_ui_pass_rate PRIVATE velmirun_ui Qt6::Test PkgConfig::XCB_BENCH)
+target_link_libraries(bench_ui_pass_rate PRIVATE velmirun_ui Qt6::Test)
 
 add_executable(bench_x11_put_limit x11_put_limit.cpp)
 target_link_libraries(bench_x11_put_limit PRIVATE X11::X11 X11::Xext)

@@ -31,10 +31,6 @@
 #include "ui/form1.h"
 #include "ui/picture_box.h"
 #include "ui/picture_surface.h"
-#include "ui/x11_tile_presenter.h"
-
-#include <xcb/shm.h>
-#include <xcb/xproto.h>
 
 #include "bench/cpu_seconds.h"
 
@@ -49,6 +45,17 @@ double residentMegabytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+// Bytes this process has written so far, to any file or socket: between two looks nearly
+// all of it goes to the X server.
+double bytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  double value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return 0;
 }
 
 // Follows the picture on show from pump to pump: how many passes changed it, and the
@@ -120,8 +127,8 @@ int main(int argc, char* argv[]) {
   constexpr int kRevolutions = 20;
   constexpr int kPassesPerLevel = kRevolutions * velmirun::kPhaseSteps;
   std::array<int, velmirun::kLiftLevels> levelPasses{};
-  std::array<double, velmirun::kLiftLevels> levelPixels{}, levelTiles{};
-  double pixelsAtPass = 0, tilesAtPass = 0;
+  std::array<double, velmirun::kLiftLevels> levelPixels{}, levelTiles{}, levelWritten{};
+  double pixelsAtPass = 0, tilesAtPass = 0, writtenAtPass = 0;
   bool firstAtLevel = false;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, &form, [&] {
@@ -157,20 +164,24 @@ int main(int argc, char* argv[]) {
         changesAtStart = shown.changes - changesAtStart;
         pixelsAtPass = shown.pixels;
         tilesAtPass = shown.tiles;
+        writtenAtPass = bytesWritten();
         phase = Phase::levels;
         return;
       case Phase::levels: {
         // The pass that ended with this pump showed a picture of level hl.
         const int level = form.runState().hl;
         const double sent = shown.pixels - pixelsAtPass, tilesSent = shown.tiles - tilesAtPass;
+        const double written = bytesWritten(), writtenNow = written - writtenAtPass;
         pixelsAtPass = shown.pixels;
         tilesAtPass = shown.tiles;
+        writtenAtPass = written;
         if (firstAtLevel) {  // it changed from a picture of the level before
           firstAtLevel = false;
           return;
         }
         levelPixels[level] += sent;
         levelTiles[level] += tilesSent;
+        levelWritten[level] += writtenNow;
         if (++levelPasses[level] < kPassesPerLevel) return;
         if (level == 1) {  // 2, then 0, then 1: all three measured
           QTest::keyClick(form.picture1(), Qt::Key_Escape);
@@ -194,29 +205,17 @@ int main(int argc, char* argv[]) {
   std::printf("CPU per pass: %.0f us in the program", cpuUsed * 1e6 / std::max(1, pumps));
   if (serverUsed > 0) std::printf(", %.0f us in the X server", serverUsed * 1e6 / std::max(1, pumps));
   std::printf("\n");
-  // How the box reached the screen: its own X11 surface, reading the tiles in place or
-  // sending them, or Qt's backing store.
+  // How the box reached the screen: its own X11 surface, or Qt's backing store.
   const bool onSurface = form.picture1()->findChild<velmirun::PictureSurface*>() != nullptr;
-  const std::unique_ptr<velmirun::X11TilePresenter> presenter = velmirun::X11TilePresenter::forApplication();
-  const bool inPlace = onSurface && presenter && presenter->sharesMemory();
   std::printf("the picture goes to the screen %s\n",
-              !onSurface ? "through Qt's backing store"
-              : inPlace  ? "tile by tile, the X server reading the tiles in place (MIT-SHM)"
-                         : "tile by tile, the pixels sent over the X connection");
+              onSurface ? "tile by tile from the picture box's own X11 surface" : "through Qt's backing store");
   for (int level = 0; level < velmirun::kLiftLevels; ++level) {
     const double passes = std::max(1, levelPasses[level]);
-    const double pixelBytes = levelPixels[level] * kBytesPerPixel / passes, tiles = levelTiles[level] / passes;
-    std::printf("level %d: %.0f bytes of pixels to the screen per pass, in %.1f tiles, on average over %d "
-                "revolutions (a whole picture: %.0f)",
-                level, pixelBytes, tiles, kRevolutions,
+    std::printf("level %d: %.0f bytes of pixels to the screen per pass, in %.1f tiles; %.0f bytes written to "
+                "the X server per pass; on average over %d revolutions (a whole picture: %.0f)\n",
+                level, levelPixels[level] * kBytesPerPixel / passes, levelTiles[level] / passes,
+                levelWritten[level] / passes, kRevolutions,
                 velmirun::kFrameWidth * velmirun::kFrameHeight * ratio * ratio * kBytesPerPixel);
-    // A request per tile; only without shared memory do the pixels travel with it.
-    if (onSurface)
-      std::printf("; %.0f bytes sent over the X connection\n",
-                  inPlace ? tiles * sizeof(xcb_shm_put_image_request_t)
-                          : tiles * sizeof(xcb_put_image_request_t) + pixelBytes);
-    else
-      std::printf("\n");
   }
   std::printf("resident memory at pixel ratio %g with all frames loaded: %.1f MB\n", ratio,
               residentMegabytes());

@@ -46,6 +46,8 @@ void PictureSurface::paintEvent(QPaintEvent* event) {
 void PictureSurface::showEvent(QShowEvent* event) {
   // The pointer reaches the picture box through this window, wherever it is.
   if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowTransparentForInput);
+  // Asked now, while the desktop maps the window, rather than when the first picture waits.
+  presenter_.suits(static_cast<std::uint32_t>(winId()));
   QWidget::showEvent(event);
 }
 

@@ -4,6 +4,7 @@
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 
@@ -26,15 +27,12 @@ bool overLocalSocket(xcb_connection_t* connection) {
          address.ss_family == AF_UNIX;
 }
 
-// MIT-SHM 1.2 or later, which takes memory files.
-bool serverMapsMemoryFiles(xcb_connection_t* connection) {
+// MIT-SHM on a local server. Whether it takes memory files (version 1.2) is not asked
+// here, which would wait for the server at start-up: a server that does not refuses the
+// first attach, and the tiles are sent.
+bool serverMayMapMemoryFiles(xcb_connection_t* connection) {
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
-  if (!shm || !shm->present || !overLocalSocket(connection)) return false;
-  xcb_shm_query_version_reply_t* version =
-      xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
-  const bool takesFiles = version && (version->major_version > 1 || version->minor_version >= 2);
-  std::free(version);
-  return takesFiles;
+  return shm && shm->present && overLocalSocket(connection);
 }
 
 // Pixels of depth 24 are 32 bits, in rows padded to 32 bits, least significant byte first:
@@ -67,15 +65,14 @@ std::unique_ptr<X11TilePresenter> X11TilePresenter::forApplication() {
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
   if (!screen || !pixelsLaidOutAsTiles(setup) || !visualLaidOutAsTiles(setup, screen->root_visual)) return nullptr;
-  return std::unique_ptr<X11TilePresenter>(new X11TilePresenter(connection, serverMapsMemoryFiles(connection)));
+  return std::unique_ptr<X11TilePresenter>(new X11TilePresenter(connection, serverMayMapMemoryFiles(connection)));
 }
 
 X11TilePresenter::X11TilePresenter(xcb_connection_t* connection, bool canShareMemory)
     : connection_(connection), canShareMemory_(canShareMemory) {}
 
 X11TilePresenter::~X11TilePresenter() {
-  for (const std::uint32_t segment : segments_)
-    if (segment != kNoSegment) xcb_shm_detach(connection_, segment);
+  detachAll();
   if (graphicsContext_) xcb_free_gc(connection_, graphicsContext_);
   xcb_flush(connection_);
 }
@@ -100,40 +97,63 @@ void X11TilePresenter::useGraphicsContextOn(std::uint32_t window) {
 
 void X11TilePresenter::followPool(const Frame& picture) {
   const std::shared_ptr<const TilePool> pool = picture.pool();
-  const std::shared_ptr<const TilePool> current = pool_.lock();
-  if (current && current == pool) return;
+  if (pool_.lock() == pool) return;
   // A new set of pictures: the server lets go of the old pool's chunks.
-  for (const std::uint32_t segment : segments_)
-    if (segment != kNoSegment) xcb_shm_detach(connection_, segment);
-  segments_.clear();
-  segmentTried_.clear();
+  detachAll();
   pool_ = pool;
+}
+
+int X11TilePresenter::chunksReadInPlace() const {
+  int mapped = 0;
+  for (const ChunkSegment& chunk : segments_) mapped += chunk.mapping == Mapping::mapped;
+  return mapped;
+}
+
+void X11TilePresenter::detachAll() {
+  // A segment still being asked for is detached too: the server takes requests in order.
+  for (const ChunkSegment& chunk : segments_)
+    if (chunk.mapping == Mapping::asked || chunk.mapping == Mapping::mapped)
+      xcb_shm_detach(connection_, chunk.segment);
+  segments_.clear();
 }
 
 std::uint32_t X11TilePresenter::segmentFor(int chunk) {
   const auto i = static_cast<std::size_t>(chunk);
-  if (i >= segments_.size()) {
-    segments_.resize(i + 1, kNoSegment);
-    segmentTried_.resize(i + 1, false);
+  if (i >= segments_.size()) segments_.resize(i + 1);
+  ChunkSegment& c = segments_[i];
+  switch (c.mapping) {
+    case Mapping::untried: {
+      const std::shared_ptr<const TilePool> pool = pool_.lock();
+      const int file = pool && canShareMemory_ ? pool->chunkFile(chunk) : -1;
+      // The connection closes the descriptor it is given once it has passed it on.
+      const int passed = file >= 0 ? dup(file) : -1;
+      if (passed < 0) {
+        c.mapping = Mapping::refused;
+        return kNoSegment;
+      }
+      c.segment = xcb_generate_id(connection_);
+      c.attachRequest = xcb_shm_attach_fd_checked(connection_, c.segment, passed, 1).sequence;
+      // A request with a reply behind it: once that reply is in, the answer to the attach
+      // is known without waiting for it.
+      xcb_discard_reply(connection_, xcb_get_input_focus(connection_).sequence);
+      c.mapping = Mapping::asked;
+      return kNoSegment;
+    }
+    case Mapping::asked: {
+      void* reply = nullptr;
+      xcb_generic_error_t* error = nullptr;
+      if (!xcb_poll_for_reply(connection_, c.attachRequest, &reply, &error)) return kNoSegment;
+      std::free(reply);
+      c.mapping = error ? Mapping::refused : Mapping::mapped;
+      std::free(error);
+      return c.mapping == Mapping::mapped ? c.segment : kNoSegment;
+    }
+    case Mapping::mapped:
+      return c.segment;
+    case Mapping::refused:
+      break;
   }
-  if (segmentTried_[i]) return segments_[i];
-  segmentTried_[i] = true;
-  const std::shared_ptr<const TilePool> pool = pool_.lock();
-  const int file = pool && canShareMemory_ ? pool->chunkFile(chunk) : -1;
-  if (file < 0) return kNoSegment;
-  // The connection closes the descriptor it is given once it has passed it on.
-  const int passed = dup(file);
-  if (passed < 0) return kNoSegment;
-  const std::uint32_t segment = xcb_generate_id(connection_);
-  // Once per chunk, so the answer is waited for: a refusal means sending pixels instead.
-  xcb_generic_error_t* error =
-      xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, segment, passed, 1));
-  if (error) {
-    std::free(error);
-    return kNoSegment;
-  }
-  segments_[i] = segment;
-  return segment;
+  return kNoSegment;
 }
 
 void X11TilePresenter::put(std::uint32_t window, const Frame& picture, const std::bitset<kTilesPerFrame>& tiles) {

@@ -23,7 +23,8 @@ class TilePool;
 // so the server may read it whenever it gets to the request.
 //
 // Where the server cannot map a chunk (a display over the network, no MIT-SHM 1.2), the
-// tile's pixels are sent with the request instead.
+// tile's pixels are sent with the request instead; so are they while the server has not
+// yet answered whether it mapped the chunk, as no picture waits for that answer.
 class X11TilePresenter {
 public:
   // A presenter on the application's X connection, or null when the application is not on
@@ -35,9 +36,11 @@ public:
   X11TilePresenter(const X11TilePresenter&) = delete;
   X11TilePresenter& operator=(const X11TilePresenter&) = delete;
 
-  // Whether the server can be given the tiles' memory to read in place (a local server
-  // with MIT-SHM 1.2); otherwise every tile's pixels are sent.
+  // Whether the server may be given the tiles' memory to read in place (a local server
+  // with MIT-SHM); otherwise every tile's pixels are sent.
   bool sharesMemory() const { return canShareMemory_; }
+  // Chunks of the current pool the server has mapped and reads tiles from.
+  int chunksReadInPlace() const;
 
   // Whether `window` shows pixels as the tiles hold them (its visual is the screen's
   // 24-bit TrueColor one). Asks the server once per window.
@@ -54,18 +57,26 @@ private:
 
   void useGraphicsContextOn(std::uint32_t window);
   void followPool(const Frame& picture);
+  void detachAll();
   std::uint32_t segmentFor(int chunk);
 
-  // A chunk the server could not map: its tiles are sent.
+  // No segment to read from: the tiles are sent.
   static constexpr std::uint32_t kNoSegment = 0;
 
+  // How far the server has got with mapping a chunk.
+  enum class Mapping : std::uint8_t { untried, asked, mapped, refused };
+  struct ChunkSegment {
+    Mapping mapping = Mapping::untried;
+    std::uint32_t segment = kNoSegment;  // the server's name for the chunk
+    unsigned attachRequest = 0;          // the request that asked for it
+  };
+
   xcb_connection_t* connection_;                 // the application's connection
-  bool canShareMemory_;                          // the server takes memory files (MIT-SHM 1.2)
+  bool canShareMemory_;                          // a local server with MIT-SHM
   std::uint32_t graphicsContext_ = 0;            // made for the first window drawn on
   std::uint32_t suitedWindow_ = 0;               // the last window found to suit
   std::weak_ptr<const TilePool> pool_;           // the pool whose chunks segments_ maps
-  std::vector<std::uint32_t> segments_;          // by chunk: the server's segment
-  std::vector<bool> segmentTried_;               // by chunk: mapping it has been tried
+  std::vector<ChunkSegment> segments_;           // by chunk
 };
 
 }  // namespace velmirun

@@ -6,6 +6,7 @@
 // Run under an X server (run_in_x_session.sh). X_SURFACE_EXPECT says what the server is:
 // "shared" (local, MIT-SHM), "sent" (over TCP) or "qt" (a 16-bit screen).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 
@@ -144,6 +145,42 @@ private slots:
     // None on a screen whose pixels are not laid out as the tiles are.
     QCOMPARE(presenter != nullptr, expect_ != QLatin1String("qt"));
     if (presenter) QCOMPARE(presenter->sharesMemory(), expect_ == QLatin1String("shared"));
+  }
+
+  void tilesAreReadInPlaceOnceTheServerHasMappedThem() {
+    // Tiles go as pixels while the server is asked to map their chunk; its answer arrives
+    // without anyone waiting for it, and from then on a local server reads in place.
+    const std::unique_ptr<X11TilePresenter> presenter = X11TilePresenter::forApplication();
+    if (!presenter) QSKIP("no presenter on this screen");
+    QWidget window;
+    window.setFixedSize(kFrameWidth, kFrameHeight);
+    auto* surface = new PictureSurface(*presenter, &window);
+    surface->setGeometry(0, 0, kFrameWidth, kFrameHeight);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Frame shown;
+    int slot = 0;
+    auto showNext = [&] {
+      const Frame next = store_->take(slot);
+      QVERIFY(surface->present(next, next.tilesDifferentFrom(shown)));
+      shown = next;
+      slot = (slot + 1) % kFrameSlots;
+    };
+    showNext();
+    const bool inPlace = expect_ == QLatin1String("shared");
+    QElapsedTimer waited;
+    waited.start();
+    while (presenter->chunksReadInPlace() == 0 && waited.elapsed() < (inPlace ? 5000 : 500)) {
+      QTest::qWait(10);
+      showNext();
+    }
+    QCOMPARE(presenter->chunksReadInPlace() > 0, inPlace);
+    // Pictures put partly from segments and partly as pixels still come out whole.
+    for (int i = 0; i < 20; ++i) showNext();
+    syncApplication();
+    const QImage onScreen = reader_.read(static_cast<std::uint32_t>(surface->winId()),
+                                         QRect(QPoint(), (QSizeF(kFrameWidth, kFrameHeight) * ratio_).toSize()));
+    QCOMPARE(differing(onScreen, shown.toImage()), 0);
   }
 
   void everyPictureReachesTheScreenExactly() {
