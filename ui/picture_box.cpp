@@ -58,7 +58,8 @@ void PictureBox::stopPresentingOnX11() {
   delete surface_;
   surface_ = nullptr;
   presenter_.reset();
-  update();
+  // Nothing of the picture is in Qt's backing store: the next one is drawn whole.
+  picture_ = Frame();
 }
 
 bool PictureBox::setPicture(const Frame& picture) {
@@ -70,7 +71,6 @@ bool PictureBox::setPicture(const Frame& picture) {
     }
     // This window's pixels are laid out otherwise: Qt paints the picture from now on.
     stopPresentingOnX11();
-    picture_ = Frame();
   }
   const QRegion changed = picture.differenceFrom(picture_).translated(contentsRect().topLeft());
   picture_ = picture;

@@ -14,20 +14,10 @@ set -u
 program=$1
 frame_watch=$2
 failures=0
-work=$(mktemp -d)
-app_pid=
-watch_pid=
 
 # shellcheck source=../x11/x_session.sh
 source "$(dirname "$0")/../x11/x_session.sh"
-
-cleanup() {
-  end_processes $app_pid $watch_pid
-  stop_x_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+begin_player_test
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 

@@ -13,22 +13,11 @@ shots=$3
 
 caption='VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit'
 failures=0
-work=$(mktemp -d)
 mkdir -p "$shots"
-
-app_pid=
-watch_pid=
 
 # shellcheck source=../x11/x_session.sh
 source "$(dirname "$0")/../x11/x_session.sh"
-
-cleanup() {
-  end_processes $app_pid $watch_pid
-  stop_x_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+begin_player_test
 
 now_ms() {
   echo $(( $(date +%s%N) / 1000000 ))

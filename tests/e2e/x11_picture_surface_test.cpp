@@ -123,13 +123,13 @@ private:
     return reader_.read(static_cast<std::uint32_t>(box.window()->winId()), QRect(corner, device));
   }
 
-  QImage expected(int slot) const {
-    QImage picture = store_->take(slot).toImage();
-    // A 16-bit screen shows the picture at that depth.
-    if (expect_ == QLatin1String("qt"))
-      picture = picture.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32);
-    return picture;
+  // `picture` as this screen shows it: a 16-bit screen at that depth.
+  QImage asShown(const QImage& picture) const {
+    if (expect_ != QLatin1String("qt")) return picture;
+    return picture.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32);
   }
+
+  QImage expected(int slot) const { return asShown(store_->take(slot).toImage()); }
 
 private slots:
   void initTestCase() {
@@ -217,9 +217,7 @@ private slots:
     PictureBox* box = shown.box;
     QImage face((QSizeF(kFrameWidth, kFrameHeight) * ratio_).toSize(), QImage::Format_RGB32);
     face.fill(box->palette().color(QPalette::Button));
-    if (expect_ == QLatin1String("qt"))
-      face = face.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32);
-    QTRY_COMPARE(differing(shownPicture(*box), face), 0);
+    QTRY_COMPARE(differing(shownPicture(*box), asShown(face)), 0);
   }
 };
 

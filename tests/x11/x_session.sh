@@ -41,6 +41,23 @@ stop_x_session() {
   return 0
 }
 
+# For a test of the player and its frame watcher: a scratch folder in $work, and the pids
+# in $app_pid and $watch_pid; on exit both processes end, the session stops and the folder
+# goes. Sets the traps of the calling script.
+begin_player_test() {
+  work=$(mktemp -d)
+  app_pid=
+  watch_pid=
+  trap end_player_test EXIT
+  trap 'exit 130' INT TERM
+}
+
+end_player_test() {
+  end_processes $app_pid $watch_pid
+  stop_x_session
+  rm -rf "$work"
+}
+
 # Ends each process given (children of this shell left over from a test) and reaps it.
 # SIGKILL, because a player frozen by SIGSTOP would not act on a gentler signal.
 end_processes() {
