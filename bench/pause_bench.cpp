@@ -13,9 +13,8 @@ using velmirun::PauseCount;
 
 void CountStep(benchmark::State& state) {
   for (auto _ : state) velmirun::countStep();
-  state.counters["ns_per_step"] =
-      benchmark::Counter(static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_step"] = benchmark::Counter(
+      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(CountStep);
 

@@ -79,9 +79,9 @@ public:
     last_ = shown;
   }
 
-  long changes = 0;    // passes that put up another picture
-  double tiles = 0;    // tiles that changed
-  double pixels = 0;   // their device pixels
+  long changes = 0;   // passes that put up another picture
+  double tiles = 0;   // tiles that changed
+  double pixels = 0;  // their device pixels
 
 private:
   velmirun::Frame last_;
@@ -207,15 +207,17 @@ int main(int argc, char* argv[]) {
   std::printf("\n");
   // How the box reached the screen: its own X11 surface, or Qt's backing store.
   const bool onSurface = form.picture1()->findChild<velmirun::PictureSurface*>() != nullptr;
-  std::printf("the picture goes to the screen %s\n",
-              onSurface ? "tile by tile from the picture box's own X11 surface" : "through Qt's backing store");
+  std::printf(
+      "the picture goes to the screen %s\n",
+      onSurface ? "tile by tile from the picture box's own X11 surface" : "through Qt's backing store");
   for (int level = 0; level < velmirun::kLiftLevels; ++level) {
     const double passes = std::max(1, levelPasses[level]);
-    std::printf("level %d: %.0f bytes of pixels to the screen per pass, in %.1f tiles; %.0f bytes written to "
-                "the X server per pass; on average over %d revolutions (a whole picture: %.0f)\n",
-                level, levelPixels[level] * kBytesPerPixel / passes, levelTiles[level] / passes,
-                levelWritten[level] / passes, kRevolutions,
-                velmirun::kFrameWidth * velmirun::kFrameHeight * ratio * ratio * kBytesPerPixel);
+    std::printf(
+        "level %d: %.0f bytes of pixels to the screen per pass, in %.1f tiles; %.0f bytes written to "
+        "the X server per pass; on average over %d revolutions (a whole picture: %.0f)\n",
+        level, levelPixels[level] * kBytesPerPixel / passes, levelTiles[level] / passes,
+        levelWritten[level] / passes, kRevolutions,
+        velmirun::kFrameWidth * velmirun::kFrameHeight * ratio * ratio * kBytesPerPixel);
   }
   std::printf("resident memory at pixel ratio %g with all frames loaded: %.1f MB\n", ratio,
               residentMegabytes());

@@ -35,14 +35,14 @@ double millisecondsSince(Clock::time_point start) {
 constexpr std::chrono::milliseconds kPollInterval{4};
 
 struct RunFigures {
-  double mapped = -1;      // ms from start to the window in the client list
-  double slot0 = -1;       // ms to slot 0 on screen
-  double firstPass = -1;   // ms to slot 37 on screen
+  double mapped = -1;                            // ms from start to the window in the client list
+  double slot0 = -1;                             // ms to slot 0 on screen
+  double firstPass = -1;                         // ms to slot 37 on screen
   std::vector<std::pair<double, int>> timeline;  // (ms, slot) at each change
 };
 
-RunFigures probeOnce(const char* program, const velmirun::e2e::FrameReader& reader,
-                     Display* display, double watchMs) {
+RunFigures probeOnce(const char* program, const velmirun::e2e::FrameReader& reader, Display* display,
+                     double watchMs) {
   RunFigures figures;
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
@@ -72,14 +72,12 @@ RunFigures probeOnce(const char* program, const velmirun::e2e::FrameReader& read
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    std::printf("  (run ended with status %d)\n", status);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  (run ended with status %d)\n", status);
   return figures;
 }
 
 double median(std::vector<double> values) {
-  values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }),
-               values.end());
+  values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
   if (values.empty()) return -1;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];

@@ -42,8 +42,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const int screen = DefaultScreen(display);
-  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height,
-                                            0, 0, BlackPixel(display, screen));
+  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0, 0,
+                                            BlackPixel(display, screen));
   XMapWindow(display, window);
   XSync(display, False);
   const GC gc = XCreateGC(display, window, 0, nullptr);
@@ -73,7 +73,8 @@ int main(int argc, char* argv[]) {
   std::printf("bare full-picture limit (%d x %d, MIT-SHM put and sync): %.0f puts per second\n", width,
               height, puts / elapsed);
   const double serverUsed = serverCpuSeconds() - serverAtStart;
-  std::printf("CPU per put: %.0f us in this program", (processCpuSeconds() - cpuAtStart) * 1e6 / double(puts));
+  std::printf("CPU per put: %.0f us in this program",
+              (processCpuSeconds() - cpuAtStart) * 1e6 / double(puts));
   if (serverUsed > 0) std::printf(", %.0f us in the X server", serverUsed * 1e6 / double(puts));
   std::printf("\n");
 

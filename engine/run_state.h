@@ -11,12 +11,12 @@ using PauseCount = std::variant<std::int32_t, float>;
 
 // Command codes held in `n`.
 namespace command {
-inline constexpr int hold = 0;                 // leave the phase as it is
-inline constexpr int run = 1;                  // move one phase step per pass
-inline constexpr int reverseRunRequest = -1;   // two steps back now, then run backward
-inline constexpr int forwardRunRequest = 3;    // two steps forward now, then run forward
-inline constexpr int stepBackRequest = -2;     // one step back (net of run flags), then hold
-inline constexpr int stepForwardRequest = 2;   // one step forward (net of run flags), then hold
+inline constexpr int hold = 0;                // leave the phase as it is
+inline constexpr int run = 1;                 // move one phase step per pass
+inline constexpr int reverseRunRequest = -1;  // two steps back now, then run backward
+inline constexpr int forwardRunRequest = 3;   // two steps forward now, then run forward
+inline constexpr int stepBackRequest = -2;    // one step back (net of run flags), then hold
+inline constexpr int stepForwardRequest = 2;  // one step forward (net of run flags), then hold
 }  // namespace command
 
 // Mouse modes held in `nm`.

@@ -35,9 +35,9 @@ QRect logicalRectOf(int column, int row, qreal dpr) {
 }  // namespace
 
 struct Frame::Tiles {
-  std::shared_ptr<TilePool> pool;                 // keeps the tiles alive
-  qreal dpr = 1.0;                                // device pixels per logical pixel
-  std::array<const uchar*, kTilesPerFrame> tile;  // row by row, left to right
+  std::shared_ptr<TilePool> pool;                     // keeps the tiles alive
+  qreal dpr = 1.0;                                    // device pixels per logical pixel
+  std::array<const uchar*, kTilesPerFrame> tile;      // row by row, left to right
   std::array<TilePool::Place, kTilesPerFrame> place;  // where each tile lies in the pool
 };
 
@@ -64,9 +64,7 @@ Frame Frame::fromImage(const QImage& image, const std::shared_ptr<TilePool>& poo
 
 qreal Frame::devicePixelRatio() const { return d_ ? d_->dpr : 1.0; }
 
-QSize Frame::deviceIndependentSize() const {
-  return d_ ? QSize(kFrameWidth, kFrameHeight) : QSize();
-}
+QSize Frame::deviceIndependentSize() const { return d_ ? QSize(kFrameWidth, kFrameHeight) : QSize(); }
 
 std::bitset<kTilesPerFrame> Frame::tilesDifferentFrom(const Frame& shown) const {
   std::bitset<kTilesPerFrame> changed;
@@ -114,7 +112,8 @@ std::bitset<kTilesPerFrame> Frame::tilesMeeting(const QRegion& region) const {
     const int firstRow = std::max(0, (r.top() - 1) / kTileSize);
     const int lastRow = std::min(kTileRows - 1, (r.bottom() + 1) / kTileSize);
     for (int row = firstRow; row <= lastRow; ++row)
-      for (int column = firstColumn; column <= lastColumn; ++column) meeting[row * kTileColumns + column] = true;
+      for (int column = firstColumn; column <= lastColumn; ++column)
+        meeting[row * kTileColumns + column] = true;
   }
   return meeting;
 }

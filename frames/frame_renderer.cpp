@@ -23,31 +23,31 @@ namespace mech = mechanism;
 namespace {
 
 // --- Colours --------------------------------------------------------------------------
-const QColor kCamFill(252, 252, 136);         // pale-yellow cam face
-const QColor kCamLine(122, 92, 22);           // dark brown-gold outline and face circle
-const QColor kWhite(255, 255, 255);          // lit white of rings, balls and rollers
-const QColor kRingEdge(150, 150, 156);        // shadowed edge of a white ring
-const QColor kBearingGap(34, 34, 38);         // dark gaps between the balls
-const QColor kBore(22, 22, 24);               // dark bore of the intermediate roller
-const QColor kCrosshair(228, 26, 26);         // red crosshair at the roller's rest centre
-const QColor kControlTop(244, 132, 100);      // salmon top face of the control piece
-const QColor kControlTopShade(214, 108, 80);  // far end of the top face
-const QColor kControlFront(132, 132, 132);    // grey front face of the control piece
+const QColor kCamFill(252, 252, 136);            // pale-yellow cam face
+const QColor kCamLine(122, 92, 22);              // dark brown-gold outline and face circle
+const QColor kWhite(255, 255, 255);              // lit white of rings, balls and rollers
+const QColor kRingEdge(150, 150, 156);           // shadowed edge of a white ring
+const QColor kBearingGap(34, 34, 38);            // dark gaps between the balls
+const QColor kBore(22, 22, 24);                  // dark bore of the intermediate roller
+const QColor kCrosshair(228, 26, 26);            // red crosshair at the roller's rest centre
+const QColor kControlTop(244, 132, 100);         // salmon top face of the control piece
+const QColor kControlTopShade(214, 108, 80);     // far end of the top face
+const QColor kControlFront(132, 132, 132);       // grey front face of the control piece
 const QColor kControlFrontLight(156, 156, 156);  // front face toward the light
 const QColor kControlFrontDark(112, 112, 112);   // front face away from it
-const QColor kControlSide(82, 82, 84);        // faces turned away from the light
-const QColor kControlEdge(56, 56, 58);        // outline of the control piece
-const QColor kRockerLime(184, 212, 56);       // lit top of the rocker
-const QColor kRockerOlive(72, 84, 40);        // shadowed underside of the rocker
-const QColor kRockerEdge(46, 54, 24);         // outline of the rocker
-const QColor kHubGreen(120, 168, 44);         // green hub of the rocker roller
-const QColor kBlack(0, 0, 0);                 // background and black bores
-const QColor kSteelDark(70, 74, 80);          // metallic adjusting screw and lock nut
-const QColor kSteelMid(150, 156, 164);        // steel between light and shadow
-const QColor kSteelLight(236, 240, 244);      // highlight along the steel
-const QColor kSpringWire(150, 110, 95);       // brown torsion spring
-const QColor kSpringShadow(92, 62, 52);       // rim of the wire, so it reads as round
-const QColor kSpringGleam(204, 164, 146);     // light catching the wire
+const QColor kControlSide(82, 82, 84);           // faces turned away from the light
+const QColor kControlEdge(56, 56, 58);           // outline of the control piece
+const QColor kRockerLime(184, 212, 56);          // lit top of the rocker
+const QColor kRockerOlive(72, 84, 40);           // shadowed underside of the rocker
+const QColor kRockerEdge(46, 54, 24);            // outline of the rocker
+const QColor kHubGreen(120, 168, 44);            // green hub of the rocker roller
+const QColor kBlack(0, 0, 0);                    // background and black bores
+const QColor kSteelDark(70, 74, 80);             // metallic adjusting screw and lock nut
+const QColor kSteelMid(150, 156, 164);           // steel between light and shadow
+const QColor kSteelLight(236, 240, 244);         // highlight along the steel
+const QColor kSpringWire(150, 110, 95);          // brown torsion spring
+const QColor kSpringShadow(92, 62, 52);          // rim of the wire, so it reads as round
+const QColor kSpringGleam(204, 164, 146);        // light catching the wire
 
 // --- Drawing sizes that the model does not need ------------------------------------------
 constexpr double kBearingOuterRingInner = 36.0;  // inner radius of the outer ring
@@ -480,14 +480,14 @@ void drawSprite(QPainter& p, const Sprite& sprite, QPointF anchor) {
 }
 
 struct SpriteSet {
-  Sprite eye;                                      // anchored at the eye's centre
-  Sprite rockerRoller;                             // anchored at its axle
-  Sprite bearing;                                  // anchored at the roller's centre
-  std::array<Sprite, kLiftLevels> controlPieces;   // anchored at the picture's origin
+  Sprite eye;                                     // anchored at the eye's centre
+  Sprite rockerRoller;                            // anchored at its axle
+  Sprite bearing;                                 // anchored at the roller's centre
+  std::array<Sprite, kLiftLevels> controlPieces;  // anchored at the picture's origin
   // With the valve closed nothing but the cam and the control piece changes, so the parts
   // behind and in front of the control piece come as two ready layers.
-  Sprite closedBehindControlPiece;                 // rocker, rollers, crosshair
-  Sprite closedSpring;                             // the spring
+  Sprite closedBehindControlPiece;  // rocker, rollers, crosshair
+  Sprite closedSpring;              // the spring
 };
 
 // The roller and the rocker as they stand while the cam leaves them alone.
@@ -538,14 +538,16 @@ SpriteSet buildSprites(qreal dpr) {
   for (int level = 0; level < kLiftLevels; ++level) {
     const double angle = mech::controlPieceAngleForLevel(level);
     const QRectF bounds = controlPieceSilhouette(angle).boundingRect().adjusted(-2, -2, 2, 2);
-    set.controlPieces[level] = makeSprite(bounds, dpr, [angle](QPainter& p) { paintTurnedControlPiece(p, angle); });
+    set.controlPieces[level] =
+        makeSprite(bounds, dpr, [angle](QPainter& p) { paintTurnedControlPiece(p, angle); });
   }
   const mech::Pose closed = closedPose();
-  const QRectF mechanism = rockerLever().boundingRect().adjusted(-4, -4, 4, 40).united(
-      square(mech::kRollerRadius).translated(toQt(mech::kRollerRest)));
-  set.closedBehindControlPiece = makeSprite(mechanism, dpr, [&](QPainter& p) {
-    paintPartsBehindControlPiece(p, set, closed);
-  });
+  const QRectF mechanism = rockerLever()
+                               .boundingRect()
+                               .adjusted(-4, -4, 4, 40)
+                               .united(square(mech::kRollerRadius).translated(toQt(mech::kRollerRest)));
+  set.closedBehindControlPiece =
+      makeSprite(mechanism, dpr, [&](QPainter& p) { paintPartsBehindControlPiece(p, set, closed); });
   set.closedSpring = makeSprite(springWire(closed).boundingRect().adjusted(-4, -4, 4, 4), dpr,
                                 [&](QPainter& p) { paintSpring(p, closed); });
   return set;

@@ -5,8 +5,8 @@
 
 namespace velmirun {
 
-inline constexpr int kLiftLevels = 3;    // lift levels 0 (smallest lift) .. 2 (largest)
-inline constexpr int kPhaseSteps = 18;   // phase steps in one cam revolution, 20° each
+inline constexpr int kLiftLevels = 3;                          // lift levels 0 (smallest lift) .. 2 (largest)
+inline constexpr int kPhaseSteps = 18;                         // phase steps in one cam revolution, 20° each
 inline constexpr int kFrameSlots = kLiftLevels * kPhaseSteps;  // pictures in the set
 
 // The slot that shows phase `phase` of lift level `level`.

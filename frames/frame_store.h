@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -51,19 +50,19 @@ private:
 
   // One picture and how far it has got.
   struct Slot {
-    Frame picture;                // the finished picture
-    std::exception_ptr failure;   // what stopped it from being drawn, if anything
-    bool done = false;            // picture or failure is set
+    Frame picture;               // the finished picture
+    std::exception_ptr failure;  // what stopped it from being drawn, if anything
+    bool done = false;           // picture or failure is set
   };
 
-  const qreal devicePixelRatio_;          // ratio every picture is drawn at
-  std::shared_ptr<TilePool> tiles_;       // the pixels of all 54 pictures
-  std::array<Slot, kFrameSlots> slots_;   // guarded by mutex_ until done
+  const qreal devicePixelRatio_;         // ratio every picture is drawn at
+  std::shared_ptr<TilePool> tiles_;      // the pixels of all 54 pictures
+  std::array<Slot, kFrameSlots> slots_;  // guarded by mutex_ until done
   std::mutex mutex_;
-  std::condition_variable slotDone_;      // signalled whenever a slot is done
-  std::atomic<int> nextSlot_{0};          // next slot a worker takes
-  std::atomic<int> slotsDone_{0};         // slots done so far
-  std::atomic<bool> stopping_{false};     // set by the destructor
+  std::condition_variable slotDone_;   // signalled whenever a slot is done
+  std::atomic<int> nextSlot_{0};       // next slot a worker takes
+  std::atomic<int> slotsDone_{0};      // slots done so far
+  std::atomic<bool> stopping_{false};  // set by the destructor
   std::vector<std::thread> workers_;
 };
 

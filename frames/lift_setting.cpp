@@ -16,9 +16,7 @@ double controlPieceAngleForSetting(double setting) {
   return from + (controlPieceAngleForLevel(lower + 1) - from) * fraction;
 }
 
-double camAngleForStep(int step, int steps) {
-  return kCamAngleAtPhaseZero + 360.0 * step / steps;
-}
+double camAngleForStep(int step, int steps) { return kCamAngleAtPhaseZero + 360.0 * step / steps; }
 
 Pose poseForSetting(double setting, int step, int steps) {
   return solvePose(camAngleForStep(step, steps), controlPieceAngleForSetting(setting));

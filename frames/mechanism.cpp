@@ -128,8 +128,7 @@ Pose solvePose(double camAngle, double controlPieceAngle) {
   const auto rollerClear = [&](double travel) {
     return camSignedDistance(guidePathPoint(controlPieceAngle, travel), camAngle) >= kRollerRadius;
   };
-  pose.rollerTravel =
-      rollerClear(0.0) ? 0.0 : firstClear(rollerClear, kTravelSearchStep, kTravelSearchLimit);
+  pose.rollerTravel = rollerClear(0.0) ? 0.0 : firstClear(rollerClear, kTravelSearchStep, kTravelSearchLimit);
   pose.roller = guidePathPoint(controlPieceAngle, pose.rollerTravel);
 
   // The rocker turns clockwise just far enough for its roller to clear the intermediate one.
@@ -138,8 +137,7 @@ Pose solvePose(double camAngle, double controlPieceAngle) {
   const auto rockerClear = [&](double swing) {
     return length(rotateAbout(axleAtRest, kRockerEye, swing) - pose.roller) >= contact;
   };
-  pose.rockerAngle =
-      rockerClear(0.0) ? 0.0 : firstClear(rockerClear, kSwingSearchStep, kSwingSearchLimit);
+  pose.rockerAngle = rockerClear(0.0) ? 0.0 : firstClear(rockerClear, kSwingSearchStep, kSwingSearchLimit);
   pose.rockerRollerAxle = rotateAbout(axleAtRest, kRockerEye, pose.rockerAngle);
   pose.screwLowerEnd = rotateAbout(kScrewLowerEndAtRest, kRockerEye, pose.rockerAngle);
   return pose;

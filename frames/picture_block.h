@@ -35,7 +35,7 @@ private:
   std::size_t pictureBytes_;  // bytes of one picture
   void* mapping_ = nullptr;   // what was reserved, to give back
   std::size_t mappedBytes_ = 0;
-  uchar* base_ = nullptr;     // first picture, aligned for huge pages
+  uchar* base_ = nullptr;  // first picture, aligned for huge pages
 };
 
 }  // namespace velmirun

@@ -12,7 +12,7 @@ namespace velmirun {
 
 namespace {
 
-constexpr int kBytesPerPixel = 4;                        // RGB32
+constexpr int kBytesPerPixel = 4;  // RGB32
 // Tiles live in chunks of 2 MB; at most one chunk is partly used.
 constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 
@@ -79,8 +79,9 @@ TilePool::Tile TilePool::allocate(std::size_t bytes) {
       file = -1;
     }
     // Shared memory is filled in one go: taking its pages one fault at a time is slower.
-    void* mapping = file >= 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0)
-                              : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapping = file >= 0
+                        ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0)
+                        : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) {
       if (file >= 0) close(file);
       throw std::bad_alloc();

@@ -65,9 +65,9 @@ private:
     std::size_t bytes;  // its size
     int file;           // the memory file it maps, or -1
   };
-  std::vector<Chunk> chunks_;                               // where the tiles live
-  std::size_t chunkUsed_ = 0;                               // bytes taken from the newest
-  std::size_t bytesHeld_ = 0;                               // all chunks together
+  std::vector<Chunk> chunks_;  // where the tiles live
+  std::size_t chunkUsed_ = 0;  // bytes taken from the newest
+  std::size_t bytesHeld_ = 0;  // all chunks together
   int distinct_ = 0;
 };
 

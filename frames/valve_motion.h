@@ -28,7 +28,7 @@ struct MotionPoint {
 };
 
 class ValveMotion {
- public:
+public:
   explicit ValveMotion(double controlPieceAngle);
 
   double controlPieceAngle() const { return controlPieceAngle_; }
@@ -48,7 +48,7 @@ class ValveMotion {
   // Every event in [0, 360), ascending; the lift is smooth between neighbours.
   const std::vector<double>& events() const { return events_; }
 
- private:
+private:
   int contactState(double camAngle) const;
 
   double controlPieceAngle_;

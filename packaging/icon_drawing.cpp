@@ -45,8 +45,7 @@ QPainterPath buildCamOutline() {
   // Angle between the nose direction and the radius to each tangent point.
   const double spread = std::acos((kCamBaseRadius - kCamNoseRadius) / kCamNoseDistance);
   QPolygonF flanks;
-  flanks << polar(kCamAxis, kCamBaseRadius, nose - spread)
-         << polar(noseCentre, kCamNoseRadius, nose - spread)
+  flanks << polar(kCamAxis, kCamBaseRadius, nose - spread) << polar(noseCentre, kCamNoseRadius, nose - spread)
          << polar(noseCentre, kCamNoseRadius, nose + spread)
          << polar(kCamAxis, kCamBaseRadius, nose + spread);
   QPainterPath path;
@@ -86,8 +85,7 @@ void paintRocker(QPainter& painter, const IconColours& colours, bool detailed) {
   painter.drawPath(eyeRing);
 }
 
-void paintRoller(QPainter& painter, const IconColours& colours, bool detailed, double line,
-                 double edge) {
+void paintRoller(QPainter& painter, const IconColours& colours, bool detailed, double line, double edge) {
   // Edged where there is room, so the white roller stands out on a light desktop too.
   painter.setPen(detailed ? QPen(colours.rollerLine, edge) : QPen(Qt::NoPen));
   painter.setBrush(colours.roller);
@@ -152,8 +150,8 @@ void paintCam(QPainter& painter, const IconColours& colours, bool detailed, doub
 
 QList<QRgb> IconColours::palette() const {
   QList<QRgb> colours;
-  for (const QColor& colour : {background, camFace, camLine, roller, rollerLine, crosshair,
-                               controlTop, controlFront, rocker, rockerShade, screw}) {
+  for (const QColor& colour : {background, camFace, camLine, roller, rollerLine, crosshair, controlTop,
+                               controlFront, rocker, rockerShade, screw}) {
     if (!colours.contains(colour.rgba())) colours.append(colour.rgba());
   }
   return colours;

@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
   for (int size : kFullColourSizes) pictures.append(velmirun::drawLargeIconImage(size));
   for (const QImage& image : pictures) {
     if (!writeIcon(themeDir, image)) {
-      std::fprintf(stderr, "cannot write the %dx%d icon into %s\n", image.width(), image.height(),
-                   argv[1]);
+      std::fprintf(stderr, "cannot write the %dx%d icon into %s\n", image.width(), image.height(), argv[1]);
       return 1;
     }
   }

@@ -46,14 +46,15 @@ int runAnimationCommand(const QStringList& arguments) {
   const auto rate = command.number(fps, kDefaultFps, 0.1, kMostFps, status);
   if (!rate) return status;
   const QString file = command.parser().positionalArguments()[0];
-  const QString kind = command.parser().isSet(format) ? command.parser().value(format)
-                                                      : QFileInfo(file).suffix().toLower();
+  const QString kind =
+      command.parser().isSet(format) ? command.parser().value(format) : QFileInfo(file).suffix().toLower();
   const auto container = animationFormatNamed(kind);
   if (!container)
     return usageError(command.name(), command.parser().isSet(format)
                                           ? QString("--format must be webp or gif, not '%1'").arg(kind)
                                           : QString("cannot tell the format of '%1'; name it .webp or .gif, "
-                                                    "or give --format").arg(file));
+                                                    "or give --format")
+                                                .arg(file));
 
   std::vector<mechanism::Pose> sequence;
   for (const double setting : choice->settings)
@@ -67,8 +68,9 @@ int runAnimationCommand(const QStringList& arguments) {
   const double scale = choice->scale;
   const size_t framesPerBatch = size_t(std::max(2.0, kFramesPerBatchAtScale1 / (scale * scale)));
   const auto draw = [&sequence, scale, framesPerBatch](size_t first) {
-    const std::vector<mechanism::Pose> batch(sequence.begin() + long(first),
-                                             sequence.begin() + long(std::min(sequence.size(), first + framesPerBatch)));
+    const std::vector<mechanism::Pose> batch(
+        sequence.begin() + long(first),
+        sequence.begin() + long(std::min(sequence.size(), first + framesPerBatch)));
     return QtConcurrent::blockingMapped<QList<QImage>>(
         batch, [scale](const mechanism::Pose& pose) { return renderPose(pose, scale); });
   };

@@ -10,12 +10,12 @@ namespace {
 // An encoder of either format behind the common interface.
 template <class Animation>
 class EncoderWriter final : public AnimationWriter {
- public:
+public:
   EncoderWriter(QSize size, int delayMs) : animation_(size, delayMs) {}
   bool add(const QImage& frame) override { return animation_.add(frame); }
   QByteArray finish() override { return animation_.finish(); }
 
- private:
+private:
   Animation animation_;
 };
 
@@ -28,7 +28,8 @@ std::optional<AnimationFormat> animationFormatNamed(const QString& name) {
 }
 
 std::unique_ptr<AnimationWriter> makeAnimationWriter(AnimationFormat format, QSize size, int frameDelayMs) {
-  if (format == AnimationFormat::Gif) return std::make_unique<EncoderWriter<GifAnimation>>(size, frameDelayMs);
+  if (format == AnimationFormat::Gif)
+    return std::make_unique<EncoderWriter<GifAnimation>>(size, frameDelayMs);
   return std::make_unique<EncoderWriter<WebPAnimation>>(size, frameDelayMs);
 }
 

@@ -18,7 +18,7 @@ enum class AnimationFormat { WebP, Gif };
 std::optional<AnimationFormat> animationFormatNamed(const QString& name);
 
 class AnimationWriter {
- public:
+public:
   virtual ~AnimationWriter() = default;
   // Adds the next frame; false on failure.
   virtual bool add(const QImage& frame) = 0;

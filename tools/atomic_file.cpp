@@ -1,6 +1,5 @@
 #include "tools/atomic_file.h"
 
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +30,11 @@ mode_t newFileMode() {
 // Writes straight to a file descriptor and keeps the system's error number of a failed
 // write, which a buffered QFile would lose.
 class DescriptorDevice final : public QIODevice {
- public:
+public:
   explicit DescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
   int failure() const { return failure_; }
 
- protected:
+protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
     qint64 done = 0;
@@ -52,7 +51,7 @@ class DescriptorDevice final : public QIODevice {
     return done;
   }
 
- private:
+private:
   int fd_;
   int failure_ = 0;  // errno of the first failed write
 };

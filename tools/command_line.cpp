@@ -23,8 +23,8 @@ int fail(const QString& message) {
 }
 
 int usageError(const QString& command, const QString& message) {
-  const QString help = command.isEmpty() ? QString("%1 --help").arg(kProgram)
-                                         : QString("%1 %2 --help").arg(kProgram, command);
+  const QString help =
+      command.isEmpty() ? QString("%1 --help").arg(kProgram) : QString("%1 %2 --help").arg(kProgram, command);
   printLine(QString("%1: %2").arg(kProgram, message));
   printLine(QString("Try '%1' for more information.").arg(help));
   return kStatusUsage;
@@ -54,7 +54,8 @@ CommandParser::CommandParser(QString command, const QString& description) : comm
   // Own --help and --version: Qt's versions also offer Qt's options, which this program
   // does not take.
   parser_.addOption(QCommandLineOption({"h", "help"}, "Shows this help and ends."));
-  if (command_.isEmpty()) parser_.addOption(QCommandLineOption({"v", "version"}, "Shows the version and ends."));
+  if (command_.isEmpty())
+    parser_.addOption(QCommandLineOption({"v", "version"}, "Shows the version and ends."));
 }
 
 void CommandParser::addPositional(const QString& name, const QString& description, const QString& syntax) {
@@ -85,7 +86,8 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, int positi
   const qsizetype given = parser_.positionalArguments().size();
   if (given < positionals) return usageError(command_, QString("missing %1").arg(missingName_));
   if (given > positionals)
-    return usageError(command_, QString("unexpected argument '%1'").arg(parser_.positionalArguments()[positionals]));
+    return usageError(command_,
+                      QString("unexpected argument '%1'").arg(parser_.positionalArguments()[positionals]));
   return std::nullopt;
 }
 

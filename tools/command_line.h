@@ -35,7 +35,7 @@ std::optional<QByteArray> outputDirectory(const QString& argument, int& status);
 // A parser set up for one subcommand: --help, the options the caller adds, and the
 // conventions for errors. `command` is empty for the program itself.
 class CommandParser {
- public:
+public:
   CommandParser(QString command, const QString& description);
 
   QCommandLineParser& parser() { return parser_; }
@@ -53,7 +53,7 @@ class CommandParser {
   std::optional<double> number(const QCommandLineOption& option, double fallback, double min, double max,
                                int& status) const;
 
- private:
+private:
   QString command_;
   QCommandLineParser parser_;
   QString missingName_;  // the positional argument a short command line lacks
@@ -62,12 +62,12 @@ class CommandParser {
 // A line on stderr that counts finished steps, shown only when stderr is a terminal and
 // the work has taken more than a moment.
 class Progress {
- public:
+public:
   Progress(QString what, int total);
   ~Progress();
   void step();
 
- private:
+private:
   QString what_;
   int total_ = 0;
   int done_ = 0;

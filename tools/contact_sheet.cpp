@@ -7,9 +7,9 @@
 namespace velmirun {
 
 namespace {
-constexpr int kThumbWidth = kFrameWidth / 4;    // thumbnail size in the sheet
+constexpr int kThumbWidth = kFrameWidth / 4;  // thumbnail size in the sheet
 constexpr int kThumbHeight = kFrameHeight / 4;
-constexpr int kGap = 4;                         // ground shown between thumbnails
+constexpr int kGap = 4;  // ground shown between thumbnails
 const QColor kGround(48, 48, 52);
 }  // namespace
 

@@ -39,8 +39,7 @@ QString description() {
 
 int runDefaultExport(const QStringList& arguments) {
   CommandParser command({}, description());
-  command.addPositional("OUTDIR", "Directory the pictures are written into.",
-                                         "[SUBCOMMAND] OUTDIR");
+  command.addPositional("OUTDIR", "Directory the pictures are written into.", "[SUBCOMMAND] OUTDIR");
   if (const auto status = command.parse(arguments, 1)) return *status;
   int status = kStatusOk;
   const auto dir = outputDirectory(command.parser().positionalArguments()[0], status);

@@ -12,7 +12,9 @@ std::vector<Diagram> diagrams() {
   const auto curves = std::make_shared<std::vector<LiftCurve>>(sampleLiftCurves());
   const auto durations = std::make_shared<std::vector<DurationPoint>>(sampleDurations());
   return {
-      {"valve-lift", "Valve lift against cam angle at the three lift levels", {kLiftPlotWidth, kLiftPlotHeight},
+      {"valve-lift",
+       "Valve lift against cam angle at the three lift levels",
+       {kLiftPlotWidth, kLiftPlotHeight},
        [curves](QPainter& p) { paintLiftPlot(p, *curves); }},
       {"valve-motion", "Valve lift, velocity, acceleration and jerk", kMotionDiagramSize,
        [](QPainter& p) { paintMotionDiagram(p); }},

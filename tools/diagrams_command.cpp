@@ -33,8 +33,9 @@ int runDiagramsCommand(const QStringList& arguments) {
 
   QString error;
   for (const Diagram& diagram : diagrams()) {
-    const QByteArray content = extension == "svg" ? svgDrawing(diagram.size, *ratio, diagram.title, diagram.paint)
-                                                  : pngDrawing(diagram.size, *ratio, diagram.paint);
+    const QByteArray content = extension == "svg"
+                                   ? svgDrawing(diagram.size, *ratio, diagram.title, diagram.paint)
+                                   : pngDrawing(diagram.size, *ratio, diagram.paint);
     if (!writeAtomically(pathIn(*dir, diagram.name + "." + extension), content, error)) return fail(error);
   }
   return kStatusOk;

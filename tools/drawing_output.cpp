@@ -9,7 +9,6 @@
 
 #include "tools/png_encoding.h"
 
-
 namespace velmirun::tool {
 
 QByteArray pngFile(const QImage& image) { return encodePng(image); }
@@ -39,10 +38,11 @@ QByteArray svgDrawing(QSize size, double scale, const QString& title, const Draw
   QByteArray svg = buffer.data();
   const qsizetype width = svg.indexOf("width=\""), end = svg.indexOf('\n', svg.indexOf("height=\""));
   if (width >= 0 && end > width)
-    svg.replace(width, end - width, QString("width=\"%1\" height=\"%2\"")
-                                        .arg(qRound(size.width() * scale))
-                                        .arg(qRound(size.height() * scale))
-                                        .toUtf8());
+    svg.replace(width, end - width,
+                QString("width=\"%1\" height=\"%2\"")
+                    .arg(qRound(size.width() * scale))
+                    .arg(qRound(size.height() * scale))
+                    .toUtf8());
   return svg;
 }
 

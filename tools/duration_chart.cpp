@@ -18,12 +18,13 @@ namespace mech = mechanism;
 std::vector<DurationPoint> sampleDurations(int count) {
   std::vector<int> indices(static_cast<size_t>(count));
   std::iota(indices.begin(), indices.end(), 0);
-  const QList<DurationPoint> points = QtConcurrent::blockingMapped<QList<DurationPoint>>(indices, [count](int i) {
-    const double setting = mech::kHighestLiftSetting * i / (count - 1);
-    const double angle = mech::controlPieceAngleForSetting(setting);
-    const mech::ValveMotion motion(angle);
-    return DurationPoint{setting, angle, motion.opens(), motion.closes(), motion.peakLift()};
-  });
+  const QList<DurationPoint> points =
+      QtConcurrent::blockingMapped<QList<DurationPoint>>(indices, [count](int i) {
+        const double setting = mech::kHighestLiftSetting * i / (count - 1);
+        const double angle = mech::controlPieceAngleForSetting(setting);
+        const mech::ValveMotion motion(angle);
+        return DurationPoint{setting, angle, motion.opens(), motion.closes(), motion.peakLift()};
+      });
   return {points.begin(), points.end()};
 }
 
@@ -64,12 +65,16 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points) {
   QPainterPath band;
   band.moveTo(angles.at(points.front().controlPieceAngle, points.front().opens));
   for (const DurationPoint& point : points) band.lineTo(angles.at(point.controlPieceAngle, point.opens));
-  for (auto it = points.rbegin(); it != points.rend(); ++it) band.lineTo(angles.at(it->controlPieceAngle, it->closes));
+  for (auto it = points.rbegin(); it != points.rend(); ++it)
+    band.lineTo(angles.at(it->controlPieceAngle, it->closes));
   band.closeSubpath();
   p.fillPath(band, QColor(230, 236, 250));
-  angles.curve(p, opening, firstAngle, lastAngle, steps, [&](double a) { return interpolate(a, &DurationPoint::opens); });
-  angles.curve(p, closing, firstAngle, lastAngle, steps, [&](double a) { return interpolate(a, &DurationPoint::closes); });
-  lifts.curve(p, lift, firstAngle, lastAngle, steps, [&](double a) { return interpolate(a, &DurationPoint::peakLift); });
+  angles.curve(p, opening, firstAngle, lastAngle, steps,
+               [&](double a) { return interpolate(a, &DurationPoint::opens); });
+  angles.curve(p, closing, firstAngle, lastAngle, steps,
+               [&](double a) { return interpolate(a, &DurationPoint::closes); });
+  lifts.curve(p, lift, firstAngle, lastAngle, steps,
+              [&](double a) { return interpolate(a, &DurationPoint::peakLift); });
 
   // Level marks, and the figures at the two ends.
   p.setFont(plotFont(12));
@@ -78,17 +83,24 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points) {
     angles.marker(p, a, levelColour(level));
     lifts.marker(p, a, levelColour(level));
     p.setPen(levelColour(level));
-    p.drawText(QRectF(angles.at(a, 0).x() - 40, upper.top() + 4, 80, 16), Qt::AlignCenter, QString("level %1").arg(level));
+    p.drawText(QRectF(angles.at(a, 0).x() - 40, upper.top() + 4, 80, 16), Qt::AlignCenter,
+               QString("level %1").arg(level));
   }
   p.setPen(opening);
   p.drawText(QRectF(upper.left() + 8, angles.at(0, points.front().opens).y() - 20, 400, 16), Qt::AlignLeft,
-             QString("opens at %1° .. %2°").arg(points.front().opens, 0, 'f', 1).arg(points.back().opens, 0, 'f', 1));
+             QString("opens at %1° .. %2°")
+                 .arg(points.front().opens, 0, 'f', 1)
+                 .arg(points.back().opens, 0, 'f', 1));
   p.setPen(closing);
   p.drawText(QRectF(upper.left() + 8, angles.at(0, points.front().closes).y() - 20, 400, 16), Qt::AlignLeft,
-             QString("closes at %1° .. %2°").arg(points.front().closes, 0, 'f', 1).arg(points.back().closes, 0, 'f', 1));
+             QString("closes at %1° .. %2°")
+                 .arg(points.front().closes, 0, 'f', 1)
+                 .arg(points.back().closes, 0, 'f', 1));
   p.setPen(lift);
   p.drawText(QRectF(lower.left() + 8, lower.top() + 6, 400, 16), Qt::AlignLeft,
-             QString("peak lift %1 px .. %2 px").arg(points.front().peakLift, 0, 'f', 1).arg(points.back().peakLift, 0, 'f', 1));
+             QString("peak lift %1 px .. %2 px")
+                 .arg(points.front().peakLift, 0, 'f', 1)
+                 .arg(points.back().peakLift, 0, 'f', 1));
   p.restore();
 }
 

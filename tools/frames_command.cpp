@@ -41,7 +41,8 @@ int runFramesCommand(const QStringList& arguments) {
                                         .arg(extension))});
   QString error;
   Progress progress("pictures", int(files.size()));
-  if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->scale, &progress, error))
+  if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->scale, &progress,
+                   error))
     return fail(error);
   return kStatusOk;
 }

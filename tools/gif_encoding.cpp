@@ -12,9 +12,9 @@ namespace velmirun::tool {
 
 namespace {
 
-constexpr int kColours = 255;            // palette entries for pictures
-constexpr int kUnchanged = 255;          // transparent index: "as in the frame before"
-constexpr double kFlatFillShare = 0.002; // a colour covering this share of the frame is a fill
+constexpr int kColours = 255;             // palette entries for pictures
+constexpr int kUnchanged = 255;           // transparent index: "as in the frame before"
+constexpr double kFlatFillShare = 0.002;  // a colour covering this share of the frame is a fill
 
 // 8 × 8 Bayer matrix, thresholds in (0, 1).
 constexpr std::array<std::array<uint8_t, 8>, 8> kBayer = {{{0, 32, 8, 40, 2, 34, 10, 42},
@@ -65,7 +65,9 @@ std::vector<QRgb> medianCut(std::vector<Weighted> colours, int boxes) {
     if (chosen < 0) break;
     Box& box = parts[size_t(chosen)];
     std::sort(colours.begin() + long(box.begin), colours.begin() + long(box.end),
-              [axis](const Weighted& a, const Weighted& b) { return channel(a.colour, axis) < channel(b.colour, axis); });
+              [axis](const Weighted& a, const Weighted& b) {
+                return channel(a.colour, axis) < channel(b.colour, axis);
+              });
     long total = 0, half = 0;
     for (size_t i = box.begin; i < box.end; ++i) total += colours[i].count;
     size_t split = box.begin + 1;
@@ -100,7 +102,7 @@ int distance2(QRgb a, QRgb b) {
 // For each colour: the two nearest palette entries and how far the colour lies from the
 // first toward the second (0..64, in the Bayer matrix's steps).
 class Mapper {
- public:
+public:
   explicit Mapper(std::vector<QRgb> palette) : palette_(std::move(palette)) {}
 
   uint8_t index(QRgb colour, int x, int y) {
@@ -108,7 +110,7 @@ class Mapper {
     return choice.share > kBayer[size_t(y & 7)][size_t(x & 7)] ? choice.second : choice.first;
   }
 
- private:
+private:
   struct Choice {
     uint8_t first = 0, second = 0;
     uint8_t share = 0;  // 0: always the first; 64: always the second
@@ -162,7 +164,8 @@ std::vector<QRgb> gifPalette(const QImage& image) {
   const int fillCount = int(kFlatFillShare * rgb.width() * rgb.height());
   std::vector<Weighted> fills, rest;
   for (const auto& [colour, count] : counts) (count >= fillCount ? fills : rest).push_back({colour, count});
-  std::sort(fills.begin(), fills.end(), [](const Weighted& a, const Weighted& b) { return a.count > b.count; });
+  std::sort(fills.begin(), fills.end(),
+            [](const Weighted& a, const Weighted& b) { return a.count > b.count; });
   if (int(fills.size()) > kColours / 2) fills.resize(size_t(kColours / 2));
   std::vector<QRgb> palette;
   for (const Weighted& fill : fills) palette.push_back(fill.colour);

@@ -21,7 +21,7 @@ namespace velmirun::tool {
 std::vector<QRgb> gifPalette(const QImage& image);
 
 class GifAnimation {
- public:
+public:
   // `size` in pixels; `frameDelayMs` is rounded to the hundredths of a second GIF counts in.
   GifAnimation(QSize size, int frameDelayMs);
   ~GifAnimation();
@@ -33,7 +33,7 @@ class GifAnimation {
   // The finished file, looping forever; empty on failure. Call once.
   QByteArray finish();
 
- private:
+private:
   struct State;
   std::unique_ptr<State> state_;
 };

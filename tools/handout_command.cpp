@@ -19,7 +19,8 @@ int runHandoutCommand(const QStringList& arguments) {
   QString error;
   const bool written = writeAtomically(
       nativeBytes(file),
-      [&](QIODevice& device, QString& why) { return writeHandout(device, why, [&] { progress.step(); }); }, error);
+      [&](QIODevice& device, QString& why) { return writeHandout(device, why, [&] { progress.step(); }); },
+      error);
   return written ? kStatusOk : fail(error);
 }
 

@@ -20,8 +20,7 @@ constexpr int kPlotHeight = kLiftPlotHeight;
 const QRectF kArea(80, 50, 840, 420);  // the axes' area in the image
 constexpr double kLiftAxisTop = 50.0;  // pixels of screw drop at the top of the axis
 
-const QColor kLevelColours[kLiftLevels] = {QColor(80, 150, 230), QColor(235, 160, 40),
-                                           QColor(200, 50, 60)};
+const QColor kLevelColours[kLiftLevels] = {QColor(80, 150, 230), QColor(235, 160, 40), QColor(200, 50, 60)};
 
 double liftAt(double camAngle, int level) {
   return mech::solvePose(camAngle, mech::controlPieceAngleForLevel(level)).screwDrop();
@@ -71,13 +70,15 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves) {
   // Grid, axes and their labels.
   p.setPen(QPen(QColor(225, 225, 225), 1));
   for (int a = 0; a <= 360; a += 30) p.drawLine(QPointF(x(a), kArea.top()), QPointF(x(a), kArea.bottom()));
-  for (int l = 0; l <= kLiftAxisTop; l += 10) p.drawLine(QPointF(kArea.left(), y(l)), QPointF(kArea.right(), y(l)));
+  for (int l = 0; l <= kLiftAxisTop; l += 10)
+    p.drawLine(QPointF(kArea.left(), y(l)), QPointF(kArea.right(), y(l)));
   p.setPen(QPen(Qt::black, 1.2));
   p.drawRect(kArea);
   for (int a = 0; a <= 360; a += 30)
     p.drawText(QRectF(x(a) - 20, kArea.bottom() + 4, 40, 16), Qt::AlignCenter, QString::number(a));
   for (int l = 0; l <= kLiftAxisTop; l += 10)
-    p.drawText(QRectF(kArea.left() - 44, y(l) - 8, 38, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(l));
+    p.drawText(QRectF(kArea.left() - 44, y(l) - 8, 38, 16), Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(l));
   p.drawText(QRectF(kArea.left(), kArea.bottom() + 22, kArea.width(), 18), Qt::AlignCenter,
              "cam angle: direction of the nose, degrees clockwise from the right");
   p.save();
@@ -112,8 +113,10 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves) {
   p.setPen(QPen(QColor(90, 90, 90), 1.2, Qt::DashLine));
   for (int level = 0; level < kLiftLevels; ++level) {
     const OpeningSpan own = openingSpan(level);
-    sameSpan = sameSpan && std::abs(own.opens - span.opens) < 0.05 && std::abs(own.closes - span.closes) < 0.05;
-    for (double a : {own.opens, own.closes}) p.drawLine(QPointF(x(a), kArea.top() + 22), QPointF(x(a), kArea.bottom()));
+    sameSpan =
+        sameSpan && std::abs(own.opens - span.opens) < 0.05 && std::abs(own.closes - span.closes) < 0.05;
+    for (double a : {own.opens, own.closes})
+      p.drawLine(QPointF(x(a), kArea.top() + 22), QPointF(x(a), kArea.bottom()));
   }
   p.setPen(Qt::black);
   p.drawText(QRectF(x(span.opens) - 160, kArea.top() + 24, 156, 16), Qt::AlignRight,
@@ -124,15 +127,19 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves) {
   // reaches the top of the axis.
   p.drawText(QRectF(x(span.closes) + 4, kArea.top() + 42, 240, 16), Qt::AlignLeft,
              sameSpan ? QString("open for %1° at every level").arg(span.closes - span.opens, 0, 'f', 1)
-                      : QString("open for %1° at level %2").arg(span.closes - span.opens, 0, 'f', 1).arg(kLiftLevels - 1));
+                      : QString("open for %1° at level %2")
+                            .arg(span.closes - span.opens, 0, 'f', 1)
+                            .arg(kLiftLevels - 1));
 
   // The curves and a legend with each level's largest lift.
   for (const LiftCurve& curve : curves) {
     QPainterPath path;
     for (int a = 0; a <= int(curve.lift.size()); ++a) {
       const QPointF point(x(a), y(curve.lift[a % curve.lift.size()]));
-      if (a == 0) path.moveTo(point);
-      else path.lineTo(point);
+      if (a == 0)
+        path.moveTo(point);
+      else
+        path.lineTo(point);
     }
     const QColor colour = kLevelColours[curve.level % kLiftLevels];
     p.setPen(QPen(colour, 2.2));

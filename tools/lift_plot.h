@@ -9,8 +9,8 @@ namespace velmirun {
 
 // Valve lift (screw drop, pixels) of one lift level, sampled once per degree of cam angle.
 struct LiftCurve {
-  int level = 0;              // lift level 0..2
-  std::vector<double> lift;   // lift[a] at cam angle a degrees, a = 0..359
+  int level = 0;             // lift level 0..2
+  std::vector<double> lift;  // lift[a] at cam angle a degrees, a = 0..359
 };
 
 // The opening and closing cam angles: where the valve starts and stops moving.

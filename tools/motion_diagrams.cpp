@@ -16,7 +16,7 @@ namespace mech = mechanism;
 
 namespace {
 
-constexpr double kFromAngle = 50.0;   // cam angles shown: the open span and a little rest
+constexpr double kFromAngle = 50.0;  // cam angles shown: the open span and a little rest
 constexpr double kToAngle = 220.0;
 constexpr int kPointsPerDegree = 4;
 
@@ -101,7 +101,8 @@ void paintMotionDiagram(QPainter& p) {
     const bool last = i + 1 == panels.size();
     axes.draw(p, "cam angle: direction of the nose, degrees clockwise from the right", panel.title, last);
     for (int level = 0; level < kLiftLevels; ++level)
-      for (const double e : motions[size_t(level)].events()) axes.marker(p, e, levelColour(level).lighter(130));
+      for (const double e : motions[size_t(level)].events())
+        axes.marker(p, e, levelColour(level).lighter(130));
     p.save();
     p.setClipRect(area);
     for (int level = 0; level < kLiftLevels; ++level) {
@@ -111,8 +112,10 @@ void paintMotionDiagram(QPainter& p) {
         if (!panel.joined) started = false;
         for (const auto& point : piece.points) {
           const QPointF at = axes.at(point.camAngle, point.*panel.value);
-          if (started) path.lineTo(at);
-          else path.moveTo(at), started = true;
+          if (started)
+            path.lineTo(at);
+          else
+            path.moveTo(at), started = true;
         }
       }
       p.setPen(QPen(levelColour(level), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -133,13 +136,14 @@ void paintMotionDiagram(QPainter& p) {
     p.drawText(QRectF(x + 34, legendY - 8, 160, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QString("level %1: peak %2 px").arg(level).arg(motions[size_t(level)].peakLift(), 0, 'f', 1));
   }
-  p.drawText(QRectF(110, legendY + 10, width - 150, 36), Qt::AlignLeft | Qt::TextWordWrap,
-             QString("Dashed, in each level's colour: the valve opens (%1°), the contact passes from flank to nose "
-                     "and back, the valve closes (%2°). The roller rests clear of the cam, so the velocity steps "
-                     "where the cam strikes it and where it comes to rest; acceleration and jerk are drawn "
-                     "between those events.")
-                 .arg(motions.back().opens(), 0, 'f', 1)
-                 .arg(motions.back().closes(), 0, 'f', 1));
+  p.drawText(
+      QRectF(110, legendY + 10, width - 150, 36), Qt::AlignLeft | Qt::TextWordWrap,
+      QString("Dashed, in each level's colour: the valve opens (%1°), the contact passes from flank to nose "
+              "and back, the valve closes (%2°). The roller rests clear of the cam, so the velocity steps "
+              "where the cam strikes it and where it comes to rest; acceleration and jerk are drawn "
+              "between those events.")
+          .arg(motions.back().opens(), 0, 'f', 1)
+          .arg(motions.back().closes(), 0, 'f', 1));
   p.restore();
 }
 

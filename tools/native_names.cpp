@@ -14,10 +14,14 @@ int utf8Length(const QByteArray& s, int i) {
   int length = 0;
   char32_t min = 0;
   if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) length = 2, min = 0x80;
-  else if ((lead & 0xF0) == 0xE0) length = 3, min = 0x800;
-  else if ((lead & 0xF8) == 0xF0) length = 4, min = 0x10000;
-  else return 0;
+  if ((lead & 0xE0) == 0xC0)
+    length = 2, min = 0x80;
+  else if ((lead & 0xF0) == 0xE0)
+    length = 3, min = 0x800;
+  else if ((lead & 0xF8) == 0xF0)
+    length = 4, min = 0x10000;
+  else
+    return 0;
   if (i + length > s.size()) return 0;
   char32_t code = lead & (0x3F >> (length - 1));
   for (int k = 1; k < length; ++k) {

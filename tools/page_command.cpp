@@ -27,8 +27,10 @@ int runPageCommand(const QStringList& arguments) {
                         "Writes the animation as one HTML page that plays in any current browser, from\n"
                         "disk or a course page, with the player's keys, pointer and pace. The 54 pictures\n"
                         "are inside it (WebP); the page loads nothing from elsewhere.");
-  const QCommandLineOption scale("scale", "1 (default) or 2: 2 carries pictures for high-density screens, "
-                                          "at about twice the file size.", "S", "1");
+  const QCommandLineOption scale("scale",
+                                 "1 (default) or 2: 2 carries pictures for high-density screens, "
+                                 "at about twice the file size.",
+                                 "S", "1");
   const QCommandLineOption quality("quality", "WebP quality of the pictures, 1 to 100. Default: 80.", "Q");
   command.parser().addOptions({scale, quality});
   command.addPositional("FILE", "The page to write, for example valve-train.html.");

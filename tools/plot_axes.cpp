@@ -54,8 +54,10 @@ void PlotAxes::curve(QPainter& p, const QColor& colour, double from, double to, 
   for (int i = 0; i <= steps; ++i) {
     const double x = from + (to - from) * i / steps;
     const QPointF point = at(x, f(x));
-    if (i == 0) path.moveTo(point);
-    else path.lineTo(point);
+    if (i == 0)
+      path.moveTo(point);
+    else
+      path.lineTo(point);
   }
   p.save();
   p.setClipRect(area_);

@@ -21,7 +21,7 @@ struct AxisRange {
 };
 
 class PlotAxes {
- public:
+public:
   PlotAxes(QRectF area, AxisRange x, AxisRange y) : area_(area), x_(x), y_(y) {}
 
   QPointF at(double x, double y) const;
@@ -35,7 +35,7 @@ class PlotAxes {
   // A dashed vertical line at x.
   void marker(QPainter& p, double x, const QColor& colour) const;
 
- private:
+private:
   QRectF area_;
   AxisRange x_;
   AxisRange y_;

@@ -11,7 +11,8 @@ namespace velmirun::tool {
 namespace {
 
 void appendToBuffer(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+  static_cast<QByteArray*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), qsizetype(length));
 }
 
 void noFlush(png_structp) {}

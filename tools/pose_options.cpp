@@ -8,7 +8,7 @@
 namespace velmirun::tool {
 
 namespace {
-constexpr int kMostPhases = 3600;   // a tenth of a degree per step
+constexpr int kMostPhases = 3600;  // a tenth of a degree per step
 constexpr double kLargestScale = 8.0;
 }  // namespace
 
@@ -33,7 +33,8 @@ std::optional<PoseChoice> PoseOptions::read(CommandParser& command, int& status)
     bool ok = false;
     const double setting = lift.toDouble(&ok);
     if (!ok || !(setting >= mechanism::kLowestLiftSetting && setting <= mechanism::kHighestLiftSetting)) {
-      status = usageError(command.name(), QString("--lift must be a number from 0 to 2 or 'all', not '%1'").arg(lift));
+      status = usageError(command.name(),
+                          QString("--lift must be a number from 0 to 2 or 'all', not '%1'").arg(lift));
       return std::nullopt;
     }
     choice.settings = {setting};

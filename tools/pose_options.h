@@ -20,13 +20,13 @@ struct PoseChoice {
 };
 
 class PoseOptions {
- public:
+public:
   // `defaultLift` is what --lift means when not given: a number or "all".
   explicit PoseOptions(QString defaultLift);
   void addTo(CommandParser& command);
   std::optional<PoseChoice> read(CommandParser& command, int& status) const;
 
- private:
+private:
   QString defaultLift_;
   QCommandLineOption lift_;
   QCommandLineOption phases_;

@@ -24,8 +24,7 @@ constexpr const char* kAlternative =
 
 QByteArray resource(const char* name) {
   QFile file(QString(":/velmirun/web/") + name);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error(std::string("missing page resource ") + name);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("missing page resource ") + name);
   return file.readAll();
 }
 

@@ -45,7 +45,8 @@ QByteArray encodeWebP(const QImage& image, const WebPQuality& quality) {
   picture.custom_ptr = &writer;
   const bool ok = WebPEncode(&config, &picture) != 0;
   WebPPictureFree(&picture);
-  QByteArray file = ok ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size)) : QByteArray();
+  QByteArray file =
+      ok ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size)) : QByteArray();
   WebPMemoryWriterClear(&writer);
   return file;
 }

@@ -22,7 +22,7 @@ QByteArray encodeWebP(const QImage& image, const WebPQuality& quality = {});
 
 // An animation built one frame at a time, all frames the same size, looping forever.
 class WebPAnimation {
- public:
+public:
   // `size` in pixels; `frameDelayMs` how long each frame stays.
   WebPAnimation(QSize size, int frameDelayMs, const WebPQuality& quality = {});
   ~WebPAnimation();
@@ -34,7 +34,7 @@ class WebPAnimation {
   // The finished file; empty on failure. Call once, after the last frame.
   QByteArray finish();
 
- private:
+private:
   struct Encoder;
   std::unique_ptr<Encoder> encoder_;
   QSize size_;

@@ -25,9 +25,8 @@ namespace {
 
 // Window flags: a title bar with a close box and a system menu, but no minimise or
 // maximise box.
-constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
-                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 Form1::Platform withDefaults(Form1::Platform platform) {
   if (!platform.endProgram) platform.endProgram = endProcessNow;
@@ -41,9 +40,7 @@ Form1::Platform withDefaults(Form1::Platform platform) {
 const QString Form1::kCaption = QString::fromLatin1(kWindowCaption);
 
 Form1::Form1(std::unique_ptr<FrameStore> store, Platform platform)
-    : QWidget(nullptr, kWindowFlags),
-      platform_(withDefaults(std::move(platform))),
-      store_(std::move(store)) {
+    : QWidget(nullptr, kWindowFlags), platform_(withDefaults(std::move(platform))), store_(std::move(store)) {
   setWindowTitle(kCaption);
   setFixedSize(kClientWidth, kClientHeight);
 
@@ -51,9 +48,7 @@ Form1::Form1(std::unique_ptr<FrameStore> store, Platform platform)
   Picture1->setGeometry(0, 0, kPictureBoxWidth, kPictureBoxHeight);
   Picture1->setFocus();
 
-  connect(Picture1, &PictureBox::keyPressed, this, [this](std::int16_t code) {
-    Picture1_KeyPress(code);
-  });
+  connect(Picture1, &PictureBox::keyPressed, this, [this](std::int16_t code) { Picture1_KeyPress(code); });
   connect(Picture1, &PictureBox::pointerMoved, this,
           [this](std::int16_t button, std::int16_t shift, float x, float y) {
             Picture1_MouseMove(button, shift, x, y);
@@ -101,7 +96,8 @@ void Form1::Form_Activate() {
   } catch (const std::bad_alloc&) {
     raiseRunTimeError(static_cast<int>(RunTimeError::Code::outOfMemory), QStringLiteral("Out of memory"));
   } catch (const std::exception& error) {
-    raiseRunTimeError(static_cast<int>(RunTimeError::Code::internalError), QString::fromLocal8Bit(error.what()));
+    raiseRunTimeError(static_cast<int>(RunTimeError::Code::internalError),
+                      QString::fromLocal8Bit(error.what()));
   }
 }
 
@@ -111,9 +107,7 @@ void Form1::endOnRequest() { endProgram(0); }
 
 void Form1::takeFrame(int slot) { frames.at(static_cast<std::size_t>(slot)) = store_->take(slot); }
 
-bool Form1::showFrame(int slot) {
-  return Picture1->setPicture(frames.at(static_cast<std::size_t>(slot)));
-}
+bool Form1::showFrame(int slot) { return Picture1->setPicture(frames.at(static_cast<std::size_t>(slot))); }
 
 void Form1::pumpEvents() {
   QCoreApplication::processEvents();

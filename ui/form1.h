@@ -94,14 +94,14 @@ private:
   void raiseRunTimeError(int number, const QString& description);
   void endProgram(int status);
 
-  Platform platform_;                        // the outside world
-  std::unique_ptr<FrameStore> store_;        // draws and holds the 54 pictures
-  PictureBox* Picture1 = nullptr;            // the picture box filling the client area
-  std::array<Frame, kFrameSlots> frames;     // the pictures by frame slot, filled by loading
-  DensityRedraw densityRedraw_;              // the pictures again when the pixel ratio changes
-  RunState state_;                           // k, l, m, mm, n, nm, yyy, n1, mm1, m1, hl
-  bool activated_ = false;                   // the first activation has been seen
-  bool ended_ = false;                       // the program has been ended
+  Platform platform_;                     // the outside world
+  std::unique_ptr<FrameStore> store_;     // draws and holds the 54 pictures
+  PictureBox* Picture1 = nullptr;         // the picture box filling the client area
+  std::array<Frame, kFrameSlots> frames;  // the pictures by frame slot, filled by loading
+  DensityRedraw densityRedraw_;           // the pictures again when the pixel ratio changes
+  RunState state_;                        // k, l, m, mm, n, nm, yyy, n1, mm1, m1, hl
+  bool activated_ = false;                // the first activation has been seen
+  bool ended_ = false;                    // the program has been ended
 };
 
 }  // namespace velmirun

@@ -65,8 +65,8 @@ protected:
 private:
   void stopPresentingOnX11();
 
-  Frame picture_;               // the picture on show, shared with the frame table
-  bool leftPressed_ = false;    // a left press on the box is waiting for its release
+  Frame picture_;                                // the picture on show, shared with the frame table
+  bool leftPressed_ = false;                     // a left press on the box is waiting for its release
   std::unique_ptr<X11TilePresenter> presenter_;  // puts tiles on X11, null elsewhere
   PictureSurface* surface_ = nullptr;            // where it puts them, a child of the box
 };

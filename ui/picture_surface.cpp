@@ -36,8 +36,9 @@ void PictureSurface::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatio();
     const QRgb face = palette().color(QPalette::Button).rgb();
     for (const QRect& r : event->region())
-      presenter_.fill(window, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect(),
-                      face);
+      presenter_.fill(
+          window, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect(),
+          face);
     return;
   }
   presenter_.put(window, picture_, picture_.tilesMeeting(event->region()));

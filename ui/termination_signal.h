@@ -26,8 +26,8 @@ signals:
 private:
   void drain();
 
-  int readFd_ = -1;                       // end of the self-pipe the pump watches
-  QSocketNotifier* notifier_ = nullptr;   // reports bytes waiting on readFd_
+  int readFd_ = -1;                      // end of the self-pipe the pump watches
+  QSocketNotifier* notifier_ = nullptr;  // reports bytes waiting on readFd_
 };
 
 }  // namespace velmirun

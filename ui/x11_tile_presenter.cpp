@@ -23,7 +23,8 @@ constexpr std::uint8_t kDepth = 24;  // xRGB: the tiles' byte order on a little-
 bool overLocalSocket(xcb_connection_t* connection) {
   sockaddr_storage address{};
   socklen_t length = sizeof address;
-  return getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+  return getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) ==
+             0 &&
          address.ss_family == AF_UNIX;
 }
 
@@ -51,7 +52,8 @@ bool visualLaidOutAsTiles(const xcb_setup_t* setup, xcb_visualid_t id) {
       for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
         if (v.data->visual_id == id)
           return d.data->depth == kDepth && v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                 v.data->red_mask == 0xff0000 && v.data->green_mask == 0x00ff00 && v.data->blue_mask == 0x0000ff;
+                 v.data->red_mask == 0xff0000 && v.data->green_mask == 0x00ff00 &&
+                 v.data->blue_mask == 0x0000ff;
   return false;
 }
 
@@ -64,8 +66,10 @@ std::unique_ptr<X11TilePresenter> X11TilePresenter::forApplication() {
   // Qt's windows take the screen's own visual: it must hold pixels as the tiles do.
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
-  if (!screen || !pixelsLaidOutAsTiles(setup) || !visualLaidOutAsTiles(setup, screen->root_visual)) return nullptr;
-  return std::unique_ptr<X11TilePresenter>(new X11TilePresenter(connection, serverMayMapMemoryFiles(connection)));
+  if (!screen || !pixelsLaidOutAsTiles(setup) || !visualLaidOutAsTiles(setup, screen->root_visual))
+    return nullptr;
+  return std::unique_ptr<X11TilePresenter>(
+      new X11TilePresenter(connection, serverMayMapMemoryFiles(connection)));
 }
 
 X11TilePresenter::X11TilePresenter(xcb_connection_t* connection, bool canShareMemory)
@@ -156,7 +160,8 @@ std::uint32_t X11TilePresenter::segmentFor(int chunk) {
   return kNoSegment;
 }
 
-void X11TilePresenter::put(std::uint32_t window, const Frame& picture, const std::bitset<kTilesPerFrame>& tiles) {
+void X11TilePresenter::put(std::uint32_t window, const Frame& picture,
+                           const std::bitset<kTilesPerFrame>& tiles) {
   if (picture.isNull() || tiles.none()) return;
   useGraphicsContextOn(window);
   followPool(picture);
@@ -167,8 +172,8 @@ void X11TilePresenter::put(std::uint32_t window, const Frame& picture, const std
     const auto width = static_cast<std::uint16_t>(r.width()), height = static_cast<std::uint16_t>(r.height());
     const auto x = static_cast<std::int16_t>(r.x()), y = static_cast<std::int16_t>(r.y());
     if (const std::uint32_t segment = segmentFor(tile.chunk); segment != kNoSegment) {
-      xcb_shm_put_image(connection_, window, graphicsContext_, width, height, 0, 0, width, height, x, y, kDepth,
-                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, tile.offset);
+      xcb_shm_put_image(connection_, window, graphicsContext_, width, height, 0, 0, width, height, x, y,
+                        kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, tile.offset);
     } else {
       xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, graphicsContext_, width, height, x, y, 0,
                     kDepth, std::uint32_t(width) * height * 4, tile.pixels);
@@ -183,7 +188,8 @@ void X11TilePresenter::fill(std::uint32_t window, QRect rect, QRgb colour) {
   const std::uint32_t foreground[] = {colour & 0xffffffu};
   xcb_change_gc(connection_, graphicsContext_, XCB_GC_FOREGROUND, foreground);
   const xcb_rectangle_t r{static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
-                          static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())};
+                          static_cast<std::uint16_t>(rect.width()),
+                          static_cast<std::uint16_t>(rect.height())};
   xcb_poly_fill_rectangle(connection_, window, graphicsContext_, 1, &r);
   xcb_flush(connection_);
 }

@@ -71,12 +71,12 @@ private:
     unsigned attachRequest = 0;          // the request that asked for it
   };
 
-  xcb_connection_t* connection_;                 // the application's connection
-  bool canShareMemory_;                          // a local server with MIT-SHM
-  std::uint32_t graphicsContext_ = 0;            // made for the first window drawn on
-  std::uint32_t suitedWindow_ = 0;               // the last window found to suit
-  std::weak_ptr<const TilePool> pool_;           // the pool whose chunks segments_ maps
-  std::vector<ChunkSegment> segments_;           // by chunk
+  xcb_connection_t* connection_;        // the application's connection
+  bool canShareMemory_;                 // a local server with MIT-SHM
+  std::uint32_t graphicsContext_ = 0;   // made for the first window drawn on
+  std::uint32_t suitedWindow_ = 0;      // the last window found to suit
+  std::weak_ptr<const TilePool> pool_;  // the pool whose chunks segments_ maps
+  std::vector<ChunkSegment> segments_;  // by chunk
 };
 
 }  // namespace velmirun

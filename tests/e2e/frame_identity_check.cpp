@@ -39,7 +39,8 @@ struct Checker {
   std::vector<QImage> expected;  // by slot, RGB32
 
   QImage grab() const {
-    XImage* x = XGetImage(display, window, area.x(), area.y(), area.width(), area.height(), AllPlanes, ZPixmap);
+    XImage* x =
+        XGetImage(display, window, area.x(), area.y(), area.width(), area.height(), AllPlanes, ZPixmap);
     if (!x) return {};
     QImage image(area.size(), QImage::Format_RGB32);
     for (int y = 0; y < area.height(); ++y) {
@@ -99,7 +100,8 @@ struct Checker {
 
 int main(int argc, char* argv[]) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <window id> <pixel ratio> <directory of slot-NN.png | render>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <window id> <pixel ratio> <directory of slot-NN.png | render>\n",
+                 argv[0]);
     return 2;
   }
   const Window window = std::strtoul(argv[1], nullptr, 0);
@@ -118,15 +120,15 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   XSetErrorHandler(ignoreXErrors);
-  Checker check{display, window,
+  Checker check{display,
+                window,
                 QRect(QPoint(qRound(2 * ratio), qRound(2 * ratio)),
                       QSize(qRound(velmirun::kFrameWidth * ratio), qRound(velmirun::kFrameHeight * ratio))),
                 {}};
   for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) {
-    QImage reference =
-        references == "render"
-            ? velmirun::renderFrame(slot, ratio)
-            : QImage(QString("%1/slot-%2.png").arg(references).arg(slot, 2, 10, QChar('0')));
+    QImage reference = references == "render"
+                           ? velmirun::renderFrame(slot, ratio)
+                           : QImage(QString("%1/slot-%2.png").arg(references).arg(slot, 2, 10, QChar('0')));
     if (reference.isNull()) {
       std::fprintf(stderr, "no reference picture for slot %d\n", slot);
       return 2;
@@ -179,7 +181,8 @@ int main(int argc, char* argv[]) {
     slot = check.slotOf(shot);
     if (slot < 0) {
       const auto [closest, pixels] = check.nearest(shot);
-      std::fprintf(stderr, "FAIL: the window holds a picture that is no slot's: %d pixels differ from slot %d\n",
+      std::fprintf(stderr,
+                   "FAIL: the window holds a picture that is no slot's: %d pixels differ from slot %d\n",
                    pixels, closest);
       shot.save("unmatched-shown.png");
       check.expected[closest].save("unmatched-nearest.png");

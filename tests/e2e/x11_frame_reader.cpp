@@ -27,8 +27,9 @@ std::optional<Window> findClient(Display* display, const std::function<bool(Wind
   int format;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 1024, False,
-                         XA_WINDOW, &type, &format, &count, &after, &data) != Success || !data)
+  if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 1024, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) != Success ||
+      !data)
     return std::nullopt;
   std::optional<Window> found;
   const auto* windows = reinterpret_cast<const Window*>(data);
@@ -90,8 +91,9 @@ std::optional<Window> clientWindowOfProcess(Display* display, pid_t pid) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool same = false;
-    if (XGetWindowProperty(display, w, wmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success && data) {
+    if (XGetWindowProperty(display, w, wmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
       same = count == 1 && static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data)) == pid;
       XFree(data);
     }

@@ -45,12 +45,12 @@ public:
   Display* display() const { return display_; }
 
 private:
-  int argc_ = 3;                                    // Qt's argument count, kept for its life
+  int argc_ = 3;  // Qt's argument count, kept for its life
   char name_[6] = "watch", platformOption_[10] = "-platform", platform_[10] = "offscreen";
   char* argv_[4] = {name_, platformOption_, platform_, nullptr};  // Qt's arguments
-  std::unique_ptr<QGuiApplication> app_;            // off-screen Qt for the reference drawing
-  std::unique_ptr<FrameReader> reader_;             // the 54 reference pictures
-  Display* display_ = nullptr;                      // the X display the program shows on
+  std::unique_ptr<QGuiApplication> app_;                          // off-screen Qt for the reference drawing
+  std::unique_ptr<FrameReader> reader_;                           // the 54 reference pictures
+  Display* display_ = nullptr;                                    // the X display the program shows on
 };
 
 // The top-level client window, from the window manager's client list, of process `pid`.

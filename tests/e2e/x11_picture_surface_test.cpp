@@ -44,10 +44,12 @@ public:
     if (!reply) return {};
     QImage image;
     if (reply->depth == 24) {
-      image = QImage(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 4, QImage::Format_RGB32)
+      image = QImage(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 4,
+                     QImage::Format_RGB32)
                   .copy();
     } else if (reply->depth == 16) {
-      image = QImage(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 2, QImage::Format_RGB16)
+      image = QImage(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 2,
+                     QImage::Format_RGB16)
                   .convertToFormat(QImage::Format_RGB32);
     }
     std::free(reply);
@@ -61,7 +63,8 @@ public:
     const std::uint32_t red[] = {0xff0000};
     xcb_create_gc(connection_, gc, window, XCB_GC_FOREGROUND, red);
     const xcb_rectangle_t r{static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
-                            static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())};
+                            static_cast<std::uint16_t>(rect.width()),
+                            static_cast<std::uint16_t>(rect.height())};
     xcb_poly_fill_rectangle(connection_, window, gc, 1, &r);
     xcb_free_gc(connection_, gc);
     xcb_clear_area(connection_, 1, window, r.x, r.y, r.width, r.height);
@@ -178,8 +181,9 @@ private slots:
     // Pictures put partly from segments and partly as pixels still come out whole.
     for (int i = 0; i < 20; ++i) showNext();
     syncApplication();
-    const QImage onScreen = reader_.read(static_cast<std::uint32_t>(surface->winId()),
-                                         QRect(QPoint(), (QSizeF(kFrameWidth, kFrameHeight) * ratio_).toSize()));
+    const QImage onScreen =
+        reader_.read(static_cast<std::uint32_t>(surface->winId()),
+                     QRect(QPoint(), (QSizeF(kFrameWidth, kFrameHeight) * ratio_).toSize()));
     QCOMPARE(differing(onScreen, shown.toImage()), 0);
   }
 

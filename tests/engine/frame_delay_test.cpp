@@ -25,9 +25,7 @@ void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class CountSteps : public testing::TestWithParam<CountCase> {};
 
-TEST_P(CountSteps, WholePartPlusOneFromZeroUp) {
-  EXPECT_EQ(countStepsFor(GetParam().k), GetParam().steps);
-}
+TEST_P(CountSteps, WholePartPlusOneFromZeroUp) { EXPECT_EQ(countStepsFor(GetParam().k), GetParam().steps); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, CountSteps, testing::Values(

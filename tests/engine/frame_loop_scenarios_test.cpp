@@ -153,12 +153,12 @@ INSTANTIATE_TEST_SUITE_P(Table, FrameLoopScenario, testing::Values(
 TEST(FrameLoop, SecondScrubJudgedAgainstLastScrubMoveNotPointerAtClick) {
   RunState s;
   initialiseRunState(s);
-  applyClick(s);                 // scrub
-  applyPointerMove(s, 1, 5);     // forward, yyy = 5
-  applyClick(s);                 // speed
-  applyPointerMove(s, 1, 1);     // sets the pace only
-  applyClick(s);                 // scrub again
-  applyPointerMove(s, 1, 3);     // 3 < 5: back
+  applyClick(s);              // scrub
+  applyPointerMove(s, 1, 5);  // forward, yyy = 5
+  applyClick(s);              // speed
+  applyPointerMove(s, 1, 1);  // sets the pace only
+  applyClick(s);              // scrub again
+  applyPointerMove(s, 1, 3);  // 3 < 5: back
   EXPECT_EQ(s.n, command::stepBackRequest);
 }
 

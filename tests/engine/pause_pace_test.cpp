@@ -50,9 +50,9 @@ double secondsFor(const std::function<void()>& work) {
 }
 
 struct Pace {
-  double startUpPause = 1e9;   // k = 1,000,000
-  double scrubPause = 1e9;     // k = 80,000
-  double reference = 1e9;      // kReferenceOps multiply-adds
+  double startUpPause = 1e9;  // k = 1,000,000
+  double scrubPause = 1e9;    // k = 80,000
+  double reference = 1e9;     // kReferenceOps multiply-adds
 };
 
 constexpr std::int64_t kReferenceOps = 20'000'000;

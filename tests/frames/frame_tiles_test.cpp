@@ -71,8 +71,8 @@ TEST_P(FrameAtRatio, DrawingPartOfThePictureLeavesTheRestAlone) {
   const QImage picture = rendered(44, ratio);
   const Frame frame = Frame::fromImage(picture, std::make_shared<TilePool>());
   const QPoint topLeft(2, 2);
-  const QRegion region =
-      QRegion(topLeft.x() + 32, topLeft.y() + 16, 16, 16) + QRegion(100, 60, 10, 7) + QRegion(150, 20, 40, 30);
+  const QRegion region = QRegion(topLeft.x() + 32, topLeft.y() + 16, 16, 16) + QRegion(100, 60, 10, 7) +
+                         QRegion(150, 20, 40, 30);
   QImage surface((QSizeF(kFrameWidth + 4, kFrameHeight + 4) * ratio).toSize(), QImage::Format_RGB32);
   surface.setDevicePixelRatio(ratio);
   surface.fill(Qt::white);
@@ -88,8 +88,9 @@ TEST_P(FrameAtRatio, DrawingPartOfThePictureLeavesTheRestAlone) {
       const QPoint device = QPoint(x, y) - (QPointF(topLeft) * ratio).toPoint();
       // Pixels on a region's edge at a fractional ratio may go either way.
       const bool inside = region.contains(logical);
-      const bool edge = ratio != std::floor(ratio) && (region.contains(QPoint(int((x + 1) / ratio), int((y + 1) / ratio))) != inside ||
-                                                       region.contains(QPoint(int((x - 1) / ratio), int((y - 1) / ratio))) != inside);
+      const bool edge = ratio != std::floor(ratio) &&
+                        (region.contains(QPoint(int((x + 1) / ratio), int((y + 1) / ratio))) != inside ||
+                         region.contains(QPoint(int((x - 1) / ratio), int((y - 1) / ratio))) != inside);
       if (edge) continue;
       const QRgb want = inside ? picture.pixel(device) : qRgb(255, 255, 255);
       wrong += surface.pixel(x, y) != want;
@@ -142,9 +143,9 @@ TEST(Frame, DifferenceIsTheTilesThatChanged) {
   auto pool = std::make_shared<TilePool>();
   const Frame before = Frame::fromImage(plainPicture(Qt::black), pool);
   QImage changed = plainPicture(Qt::black);
-  changed.setPixelColor(100, 50, Qt::red);    // in the tile at (96, 48)
-  changed.setPixelColor(511, 383, Qt::red);   // the last tile
-  changed.setPixelColor(112, 48, Qt::red);    // the tile right of the first: one run
+  changed.setPixelColor(100, 50, Qt::red);   // in the tile at (96, 48)
+  changed.setPixelColor(511, 383, Qt::red);  // the last tile
+  changed.setPixelColor(112, 48, Qt::red);   // the tile right of the first: one run
   const Frame after = Frame::fromImage(changed, pool);
   const QRegion expected = QRegion(96, 48, 32, 16) + QRegion(496, 368, 16, 16);
   EXPECT_EQ(after.differenceFrom(before), expected);

@@ -35,10 +35,10 @@ const PhaseRow kOpeningPhases[] = {
     {"phase7_nearly_shut", 7, {4, 3, 1}, {0, 1, 2}},
 };
 
-constexpr double kRollerTolerance = 2.5;        // pixels
-constexpr double kScrewTolerance = 2.0;         // pixels
-constexpr double kSwingTolerance = 1.5;         // degrees
-constexpr double kPushDirectionTolerance = 5.0; // degrees
+constexpr double kRollerTolerance = 2.5;         // pixels
+constexpr double kScrewTolerance = 2.0;          // pixels
+constexpr double kSwingTolerance = 1.5;          // degrees
+constexpr double kPushDirectionTolerance = 5.0;  // degrees
 
 class OpeningPhase : public ::testing::TestWithParam<PhaseRow> {};
 
@@ -211,10 +211,9 @@ TEST(AnyAngle, MotionIsContinuousAndPartsNeverOverlap) {
 TEST(AnyAngle, ScrewEndAndRockerRollerTurnWithTheRocker) {
   const Pose pose = poseFor(2, 4);
   // Both stay at their distance from the eye.
-  EXPECT_NEAR(length(pose.screwLowerEnd - kRockerEye), length(kScrewLowerEndAtRest - kRockerEye),
+  EXPECT_NEAR(length(pose.screwLowerEnd - kRockerEye), length(kScrewLowerEndAtRest - kRockerEye), 1e-9);
+  EXPECT_NEAR(length(pose.rockerRollerAxle - kRockerEye), length(rockerRollerAxleAtRest() - kRockerEye),
               1e-9);
-  EXPECT_NEAR(length(pose.rockerRollerAxle - kRockerEye),
-              length(rockerRollerAxleAtRest() - kRockerEye), 1e-9);
   // Clockwise on the screen: the right end goes down.
   EXPECT_GT(pose.rockerAngle, 0.0);
   EXPECT_GT(pose.screwLowerEnd.y, kScrewLowerEndAtRest.y);

@@ -72,14 +72,12 @@ double overlapArea(const QPainterPath& a, const QPainterPath& b) {
 
 TEST(PartOverlap, SolidPartsOverlapOnlyWhereOneStandsInFrontOfTheOther) {
   for (int slot = 0; slot < kFrameSlots; ++slot) {
-    const std::vector<PartRegion> parts =
-        partRegions(mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
+    const std::vector<PartRegion> parts = partRegions(mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
     for (std::size_t back = 0; back < parts.size(); ++back) {
       for (std::size_t front = back + 1; front < parts.size(); ++front) {
         const QString& a = parts[back].name;
         const QString& b = parts[front].name;
-        SCOPED_TRACE("slot " + std::to_string(slot) + ": " + a.toStdString() + " and " +
-                     b.toStdString());
+        SCOPED_TRACE("slot " + std::to_string(slot) + ": " + a.toStdString() + " and " + b.toStdString());
         const double area = overlapArea(parts[back].region, parts[front].region);
         if (const AllowedOverlap* pair = allowed(a, b)) {
           // Painted later means painted in front.
@@ -100,8 +98,8 @@ TEST(PartOverlap, RegionsAreTheWholeParts) {
     double least;  // square pixels
     double most;
   } rows[] = {
-      {"cam", 16000, 26000},           {"rocker", 15000, 26000}, {"screw", 1500, 3500},
-      {"roller", 6000, 6600},          {"control piece", 6000, 12000}, {"spring", 300, 1200},
+      {"cam", 16000, 26000},  {"rocker", 15000, 26000},       {"screw", 1500, 3500},
+      {"roller", 6000, 6600}, {"control piece", 6000, 12000}, {"spring", 300, 1200},
   };
   const std::vector<PartRegion> parts = partRegions(mech::poseFor(2, 4));
   ASSERT_EQ(parts.size(), std::size(rows));
@@ -119,8 +117,7 @@ TEST(PartOverlap, ContactsTouchWithoutOverlapAndTheAllowedPairsDoOverlap) {
   // table allows really meet somewhere, so the table holds nothing stale.
   std::vector<const AllowedOverlap*> seen;
   for (int slot = 0; slot < kFrameSlots; ++slot) {
-    const std::vector<PartRegion> parts =
-        partRegions(mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
+    const std::vector<PartRegion> parts = partRegions(mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
     for (std::size_t i = 0; i < parts.size(); ++i)
       for (std::size_t j = i + 1; j < parts.size(); ++j)
         if (const AllowedOverlap* pair = allowed(parts[i].name, parts[j].name);
@@ -146,8 +143,8 @@ TEST(ControlPieceOutline, EachLevelIsTheLevelZeroPieceTurnedAboutTheRollersRestC
   const double level0 = mech::controlPieceAngleForLevel(0);
   const QImage atLevel0 = controlPieceAlone(level0);
   const QPointF pivot(mech::kRollerRest.x, mech::kRollerRest.y);
-  for (double angle : {mech::controlPieceAngleForLevel(1), mech::controlPieceAngleForLevel(2),
-                       level0 - 25.0}) {
+  for (double angle :
+       {mech::controlPieceAngleForLevel(1), mech::controlPieceAngleForLevel(2), level0 - 25.0}) {
     SCOPED_TRACE("control piece at " + std::to_string(angle) + "°");
     // The level-0 picture turned as a picture, against the piece painted at the angle.
     QImage turned(atLevel0.size(), QImage::Format_ARGB32_Premultiplied);

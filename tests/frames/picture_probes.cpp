@@ -77,8 +77,8 @@ std::optional<double> noseDirection(const QImage& picture, const QPainterPath& h
         const mechanism::Point centre{x + 0.5, y + 0.5};
         const double edge = mechanism::camSignedDistance(centre, degrees);
         if (std::abs(edge) < 1.5) continue;  // soft edge and outline
-        const double ring = std::abs(mechanism::length(centre - mechanism::kCamAxis) -
-                                     mechanism::kCamFaceCircleRadius);
+        const double ring =
+            std::abs(mechanism::length(centre - mechanism::kCamAxis) - mechanism::kCamFaceCircleRadius);
         if (ring < 1.5) continue;  // the fixed circle drawn on the face
         wrong += (edge < 0.0) != bool(pale[i]);
       }
@@ -97,8 +97,10 @@ std::optional<double> noseDirection(const QImage& picture, const QPainterPath& h
   double last = rough;
   for (double a = rough - 3.0; a <= rough + 3.0; a += 0.125) {
     const int wrong = misfit(a, 1);
-    if (wrong < fewest) fewest = wrong, first = last = a;
-    else if (wrong == fewest) last = a;
+    if (wrong < fewest)
+      fewest = wrong, first = last = a;
+    else if (wrong == fewest)
+      last = a;
   }
   if (fewest > visiblePale / 10) return std::nullopt;
   const double nose = 0.5 * (first + last);

@@ -21,7 +21,7 @@ namespace {
 namespace mech = mechanism;
 
 constexpr int kRestPhases[] = {0, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-constexpr double kNoseTolerance = 1.5;  // degrees, measured from pixels
+constexpr double kNoseTolerance = 1.5;    // degrees, measured from pixels
 constexpr double kAntialiasMargin = 2.0;  // pixels of soft edge around a region
 
 // All 54 pictures, drawn once for the whole suite.
@@ -50,8 +50,8 @@ protected:
     static std::array<std::optional<double>, kFrameSlots> measured;
     std::optional<double>& nose = measured[frameSlot(level, phase)];
     if (!nose) {
-      nose = probes::noseDirection(picture(level, phase), partsBeforeCam(level, phase))
-                 .value_or(std::nan(""));
+      nose =
+          probes::noseDirection(picture(level, phase), partsBeforeCam(level, phase)).value_or(std::nan(""));
     }
     EXPECT_FALSE(std::isnan(*nose)) << "no cam found at level " << level << " phase " << phase;
     return *nose;
@@ -116,8 +116,8 @@ TEST_F(FramePictures, ControlPieceRegionIsTheBlockItself) {
 }
 
 TEST_F(FramePictures, ConsecutiveRestPhasesOfOneLevelDifferOnlyInsideTheCam) {
-  const int steps[][2] = {{8, 9}, {9, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14},
-                          {14, 15}, {15, 16}, {16, 17}, {17, 0}};
+  const int steps[][2] = {{8, 9},   {9, 10},  {10, 11}, {11, 12}, {12, 13},
+                          {13, 14}, {14, 15}, {15, 16}, {16, 17}, {17, 0}};
   for (int level = 0; level < kLiftLevels; ++level) {
     for (const auto& step : steps) {
       SCOPED_TRACE("level " + std::to_string(level) + " phases " + std::to_string(step[0]) + " to " +
@@ -135,8 +135,8 @@ TEST_F(FramePictures, OpenPhasesMoveMoreThanTheCam) {
   // phase to the next reaches beyond the cam's circle.
   for (int level = 0; level < kLiftLevels; ++level) {
     for (int phase = 1; phase <= 7; ++phase) {
-      EXPECT_GT(probes::differingPixelsOutside(picture(level, phase - 1), picture(level, phase),
-                                               camSweep(), kAntialiasMargin),
+      EXPECT_GT(probes::differingPixelsOutside(picture(level, phase - 1), picture(level, phase), camSweep(),
+                                               kAntialiasMargin),
                 50)
           << "level " << level << " phase " << phase;
     }
@@ -221,7 +221,8 @@ TEST(FrameDensity, DoubleRatioDrawsTwiceThePixelsAtTheSameLogicalSize) {
       for (int x = 0; x < 512; ++x) {
         const QRgb a = shrunk.pixel(x, y);
         const QRgb b = reference.pixel(x, y);
-        total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        total +=
+            std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
       }
     EXPECT_LT(total / (512.0 * 384.0 * 3.0), 4.0) << "slot " << slot;
   }
@@ -233,9 +234,8 @@ TEST(FrameDensity, PictureSizeFollowsTheRatioAndStaysLogically512By384) {
     qreal ratio;
     QSize pixels;
   } rows[] = {
-      {"standard", 1.0, {512, 384}},   {"quarter more", 1.25, {640, 480}},
-      {"half more", 1.5, {768, 576}},  {"double", 2.0, {1024, 768}},
-      {"triple", 3.0, {1536, 1152}},
+      {"standard", 1.0, {512, 384}}, {"quarter more", 1.25, {640, 480}}, {"half more", 1.5, {768, 576}},
+      {"double", 2.0, {1024, 768}},  {"triple", 3.0, {1536, 1152}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -34,12 +34,13 @@ std::vector<std::pair<double, double>> openPieces(const ValveMotion& motion) {
   std::vector<std::pair<double, double>> pieces;
   const auto& events = motion.events();
   for (size_t i = 0; i + 1 < events.size(); ++i)
-    if (events[i] >= motion.opens() && events[i + 1] <= motion.closes()) pieces.push_back({events[i], events[i + 1]});
+    if (events[i] >= motion.opens() && events[i + 1] <= motion.closes())
+      pieces.push_back({events[i], events[i + 1]});
   return pieces;
 }
 
 class ValveMotionTest : public ::testing::TestWithParam<double> {
- protected:
+protected:
   ValveMotion motion{controlPieceAngleForSetting(GetParam())};
 };
 
@@ -55,7 +56,8 @@ TEST_P(ValveMotionTest, IntegratingTheAccelerationGivesBackTheVelocity) {
   for (const auto& [from, to] : openPieces(motion)) {
     const double a = from + 1e-6, b = to - 1e-6;
     const double integral = integrate([&](double x) { return motion.at(x).acceleration; }, a, b);
-    EXPECT_NEAR(integral, motion.at(b).velocity - motion.at(a).velocity, 1e-6) << "piece " << from << ".." << to;
+    EXPECT_NEAR(integral, motion.at(b).velocity - motion.at(a).velocity, 1e-6)
+        << "piece " << from << ".." << to;
   }
 }
 
@@ -119,7 +121,8 @@ TEST_P(ValveMotionTest, DerivativesNextToAnEventMatchThoseJustInside) {
 INSTANTIATE_TEST_SUITE_P(LiftSettings, ValveMotionTest, ::testing::ValuesIn(kSettings));
 
 TEST(LiftSettingTest, WholeSettingsAreTheLevels) {
-  for (int level = 0; level < 3; ++level) EXPECT_EQ(controlPieceAngleForSetting(level), controlPieceAngleForLevel(level));
+  for (int level = 0; level < 3; ++level)
+    EXPECT_EQ(controlPieceAngleForSetting(level), controlPieceAngleForLevel(level));
   for (int phase = 0; phase < 18; ++phase) EXPECT_EQ(camAngleForStep(phase, 18), camAngleForPhase(phase));
 }
 

@@ -30,9 +30,12 @@ constexpr double kScrubCount = 80'000.0;
 
 const char* outcomeName(InputOutcome outcome) {
   switch (outcome) {
-    case InputOutcome::handled: return "handled";
-    case InputOutcome::quit: return "quit";
-    case InputOutcome::floatingPointError: return "floating-point error";
+    case InputOutcome::handled:
+      return "handled";
+    case InputOutcome::quit:
+      return "quit";
+    case InputOutcome::floatingPointError:
+      return "floating-point error";
   }
   return "?";
 }

@@ -53,7 +53,9 @@ InputEvent doubleClickEvent() {
 std::string describe(const InputEvent& e) {
   char text[160];
   switch (e.kind) {
-    case EventKind::keyPress: std::snprintf(text, sizeof text, "key press, code %d", e.charCode); break;
+    case EventKind::keyPress:
+      std::snprintf(text, sizeof text, "key press, code %d", e.charCode);
+      break;
     case EventKind::pointerMove:
       if (cameFromPixel(e)) {
         std::snprintf(text, sizeof text, "pointer move over pixel (%lld, %lld): X %.9g, Y %.9g", e.col, e.row,
@@ -63,8 +65,12 @@ std::string describe(const InputEvent& e) {
                       static_cast<double>(e.y));
       }
       break;
-    case EventKind::click: std::snprintf(text, sizeof text, "click"); break;
-    case EventKind::doubleClick: std::snprintf(text, sizeof text, "double-click"); break;
+    case EventKind::click:
+      std::snprintf(text, sizeof text, "click");
+      break;
+    case EventKind::doubleClick:
+      std::snprintf(text, sizeof text, "double-click");
+      break;
   }
   return text;
 }

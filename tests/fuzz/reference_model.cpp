@@ -27,11 +27,16 @@ bool flagsFit(FlagCondition condition, int reverseFlag, int forwardFlag) {
   const bool onlyReverse = reverseFlag == 1 && forwardFlag == 0;
   const bool onlyForward = reverseFlag == 0 && forwardFlag == 1;
   switch (condition) {
-    case FlagCondition::any: return clear || onlyReverse || onlyForward;
-    case FlagCondition::clear: return clear;
-    case FlagCondition::oneSet: return onlyReverse || onlyForward;
-    case FlagCondition::reverseClear: return clear || onlyForward;
-    case FlagCondition::reverseSet: return onlyReverse;
+    case FlagCondition::any:
+      return clear || onlyReverse || onlyForward;
+    case FlagCondition::clear:
+      return clear;
+    case FlagCondition::oneSet:
+      return onlyReverse || onlyForward;
+    case FlagCondition::reverseClear:
+      return clear || onlyForward;
+    case FlagCondition::reverseSet:
+      return onlyReverse;
   }
   return false;
 }
@@ -115,12 +120,23 @@ InputOutcome ReferenceModel::keyPress(std::int16_t charCode) {
   for (const auto& key : kKeys) {
     if (key.code != charCode) continue;
     switch (key.effect) {
-      case KeyEffect::quit: return InputOutcome::quit;
-      case KeyEffect::reverseRunRequest: command = -1; break;
-      case KeyEffect::forwardRunRequest: command = 3; break;
-      case KeyEffect::stepBackRequest: command = -2; break;
-      case KeyEffect::stepForwardRequest: command = 2; break;
-      case KeyEffect::nextLift: liftLevel = (liftLevel + 1) % 3; break;
+      case KeyEffect::quit:
+        return InputOutcome::quit;
+      case KeyEffect::reverseRunRequest:
+        command = -1;
+        break;
+      case KeyEffect::forwardRunRequest:
+        command = 3;
+        break;
+      case KeyEffect::stepBackRequest:
+        command = -2;
+        break;
+      case KeyEffect::stepForwardRequest:
+        command = 2;
+        break;
+      case KeyEffect::nextLift:
+        liftLevel = (liftLevel + 1) % 3;
+        break;
     }
   }
   return InputOutcome::handled;

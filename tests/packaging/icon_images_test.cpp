@@ -67,8 +67,8 @@ double meanDifference(const QImage& a, const QImage& b) {
     for (int x = 0; x < ia.width(); ++x) {
       const QRgb p = ia.pixel(x, y);
       const QRgb q = ib.pixel(x, y);
-      total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-               std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+      total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+               std::abs(qAlpha(p) - qAlpha(q));
     }
   return total / (4.0 * ia.width() * ia.height());
 }
@@ -82,7 +82,7 @@ const QRgb kCrosshair = qRgb(228, 0, 0);
 class IconImagesTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void eachImageFitsItsSizeAndPalette_data() {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<int>("size");
@@ -90,10 +90,8 @@ class IconImagesTest : public QObject {
     QTest::addColumn<int>("format");
     const velmirun::IconImages images = velmirun::drawIconImages();
     QTest::newRow("32x32, 2 colours") << images.twoColour32 << 32 << 2 << int(QImage::Format_Mono);
-    QTest::newRow("32x32, 16 colours")
-        << images.sixteenColour32 << 32 << 16 << int(QImage::Format_Indexed8);
-    QTest::newRow("16x16, 16 colours")
-        << images.sixteenColour16 << 16 << 16 << int(QImage::Format_Indexed8);
+    QTest::newRow("32x32, 16 colours") << images.sixteenColour32 << 32 << 16 << int(QImage::Format_Indexed8);
+    QTest::newRow("16x16, 16 colours") << images.sixteenColour16 << 16 << 16 << int(QImage::Format_Indexed8);
   }
   void eachImageFitsItsSizeAndPalette() {
     QFETCH(QImage, image);
@@ -154,8 +152,8 @@ class IconImagesTest : public QObject {
     QVERIFY(!icon.isNull());
     QList<QSize> sizes = icon.availableSizes(QIcon::Normal);
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
-                                  QSize(64, 64)}));
+    QCOMPARE(sizes,
+             (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
     QVERIFY(samePixels(icon.pixmap(QSize(16, 16)).toImage(), images.sixteenColour16));
     QVERIFY(samePixels(icon.pixmap(QSize(32, 32)).toImage(), images.sixteenColour32));
     QVERIFY(samePixels(icon.pixmap(QSize(48, 48)).toImage(), velmirun::drawLargeIconImage(48)));
@@ -190,10 +188,10 @@ class IconImagesTest : public QObject {
   void backgroundIsTransparent() {
     QFETCH(QImage, image);
     // The mask is a picture of its own: 1 (opaque) where the mechanism is.
-    const QImage argb = image.format() == QImage::Format_MonoLSB
-                            ? image.convertToFormat(QImage::Format_Mono)
-                                  .convertToFormat(QImage::Format_ARGB32)
-                            : image.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb =
+        image.format() == QImage::Format_MonoLSB
+            ? image.convertToFormat(QImage::Format_Mono).convertToFormat(QImage::Format_ARGB32)
+            : image.convertToFormat(QImage::Format_ARGB32);
     const auto opaque = [&](int x, int y) {
       return image.format() == QImage::Format_MonoLSB ? image.pixelIndex(x, y) == 1
                                                       : qAlpha(argb.pixel(x, y)) == 255;

@@ -13,9 +13,9 @@ namespace velmirun::test {
 // Stands in for the outside world of a Form1: records how the program would have ended
 // and which error messages it would have shown, instead of ending the test process.
 struct RecordingPlatform {
-  std::vector<int> endStatuses;   // exit statuses passed to endProgram, in order
-  QStringList errorMessages;      // texts the standard error box would have shown
-  int activations = 0;            // times the first-activation action ran
+  std::vector<int> endStatuses;  // exit statuses passed to endProgram, in order
+  QStringList errorMessages;     // texts the standard error box would have shown
+  int activations = 0;           // times the first-activation action ran
 
   // A platform for a Form1 that records into this object. With `runActivation` false the
   // first activation only counts, so showing the window never starts the endless loop.

@@ -26,9 +26,9 @@ namespace {
 
 // What a key event may change: the command, the lift level, or the end of the program.
 struct KeyEffect {
-  int n = command::hold;   // command code after the event
-  int hl = 0;              // lift level after the event
-  bool quits = false;      // the quit action ran
+  int n = command::hold;  // command code after the event
+  int hl = 0;             // lift level after the event
+  bool quits = false;     // the quit action ran
 };
 
 }  // namespace
@@ -54,21 +54,27 @@ private slots:
     QTest::newRow("shifted plus") << press << int(Qt::Key_Plus) << shift << "+" << KeyEffect{3, 0, false};
     QTest::newRow("comma") << press << int(Qt::Key_Comma) << none << "," << KeyEffect{3, 0, false};
     QTest::newRow("slash") << press << int(Qt::Key_Slash) << none << "/" << KeyEffect{-2, 0, false};
-    QTest::newRow("shifted asterisk") << press << int(Qt::Key_Asterisk) << shift << "*" << KeyEffect{2, 0, false};
+    QTest::newRow("shifted asterisk")
+        << press << int(Qt::Key_Asterisk) << shift << "*" << KeyEffect{2, 0, false};
     QTest::newRow("period") << press << int(Qt::Key_Period) << none << "." << KeyEffect{2, 0, false};
     QTest::newRow("space") << press << int(Qt::Key_Space) << none << " " << KeyEffect{0, 1, false};
     QTest::newRow("keypad plus") << press << int(Qt::Key_Plus) << keypad << "+" << KeyEffect{3, 0, false};
     QTest::newRow("keypad minus") << press << int(Qt::Key_Minus) << keypad << "-" << KeyEffect{-1, 0, false};
-    QTest::newRow("keypad asterisk") << press << int(Qt::Key_Asterisk) << keypad << "*" << KeyEffect{2, 0, false};
+    QTest::newRow("keypad asterisk") << press << int(Qt::Key_Asterisk) << keypad << "*"
+                                     << KeyEffect{2, 0, false};
     QTest::newRow("keypad slash") << press << int(Qt::Key_Slash) << keypad << "/" << KeyEffect{-2, 0, false};
     QTest::newRow("keypad period") << press << int(Qt::Key_Period) << keypad << "." << KeyEffect{2, 0, false};
     QTest::newRow("keypad comma") << press << int(Qt::Key_Comma) << keypad << "," << KeyEffect{3, 0, false};
     QTest::newRow("escape") << press << int(Qt::Key_Escape) << none << "\x1b" << KeyEffect{0, 0, true};
-    QTest::newRow("escape without text") << press << int(Qt::Key_Escape) << none << "" << KeyEffect{0, 0, true};
+    QTest::newRow("escape without text")
+        << press << int(Qt::Key_Escape) << none << "" << KeyEffect{0, 0, true};
     // A desktop tool typing "+" releases it as "=": releases never count.
-    QTest::newRow("release of plus as equals") << QEvent::KeyRelease << int(Qt::Key_Equal) << shift << "=" << KeyEffect{};
-    QTest::newRow("release of minus") << QEvent::KeyRelease << int(Qt::Key_Minus) << none << "-" << KeyEffect{};
-    QTest::newRow("release of escape") << QEvent::KeyRelease << int(Qt::Key_Escape) << none << "\x1b" << KeyEffect{};
+    QTest::newRow("release of plus as equals")
+        << QEvent::KeyRelease << int(Qt::Key_Equal) << shift << "=" << KeyEffect{};
+    QTest::newRow("release of minus")
+        << QEvent::KeyRelease << int(Qt::Key_Minus) << none << "-" << KeyEffect{};
+    QTest::newRow("release of escape")
+        << QEvent::KeyRelease << int(Qt::Key_Escape) << none << "\x1b" << KeyEffect{};
     QTest::newRow("shift alone") << press << int(Qt::Key_Shift) << shift << "" << KeyEffect{};
     QTest::newRow("equals") << press << int(Qt::Key_Equal) << none << "=" << KeyEffect{};
     QTest::newRow("letter") << press << int(Qt::Key_A) << none << "a" << KeyEffect{};
@@ -199,11 +205,21 @@ private slots:
     const QPoint at(200, 150);
     for (const QChar a : actions) {
       switch (a.toLatin1()) {
-        case 'c': QTest::mouseClick(window, Qt::LeftButton, {}, at); break;
-        case 'r': QTest::mouseClick(window, Qt::RightButton, {}, at); break;
-        case 'd': QTest::mouseDClick(window, Qt::LeftButton, {}, at); break;
-        case 'p': QTest::mousePress(window, Qt::LeftButton, {}, at); break;
-        case 'u': QTest::mouseRelease(window, Qt::LeftButton, {}, at); break;
+        case 'c':
+          QTest::mouseClick(window, Qt::LeftButton, {}, at);
+          break;
+        case 'r':
+          QTest::mouseClick(window, Qt::RightButton, {}, at);
+          break;
+        case 'd':
+          QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+          break;
+        case 'p':
+          QTest::mousePress(window, Qt::LeftButton, {}, at);
+          break;
+        case 'u':
+          QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+          break;
       }
     }
     QCOMPARE(clickSpy.count(), clicks);

@@ -34,8 +34,7 @@ void postClick(Form1& form) {
   const QPointF at(100, 100);
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QCoreApplication::postEvent(form.picture1(),
-                                new QMouseEvent(type, at, at, Qt::LeftButton, held, {}));
+    QCoreApplication::postEvent(form.picture1(), new QMouseEvent(type, at, at, Qt::LeftButton, held, {}));
   }
 }
 
@@ -51,9 +50,7 @@ bool showsSlot(const Form1& form, int slot) {
 }
 
 // The frame loop has shown its first frame: the box shows something other than slot 0.
-bool loopHasStarted(const Form1& form) {
-  return !form.frame(0).isNull() && !showsSlot(form, 0);
-}
+bool loopHasStarted(const Form1& form) { return !form.frame(0).isNull() && !showsSlot(form, 0); }
 
 }  // namespace
 
@@ -82,9 +79,8 @@ private slots:
       postKey(*form, Qt::Key_Escape, "\x1b");
     } else if (request == "double-click") {
       const QPointF at(100, 100);
-      QCoreApplication::postEvent(form->picture1(),
-                                  new QMouseEvent(QEvent::MouseButtonDblClick, at, at,
-                                                  Qt::LeftButton, Qt::LeftButton, {}));
+      QCoreApplication::postEvent(form->picture1(), new QMouseEvent(QEvent::MouseButtonDblClick, at, at,
+                                                                    Qt::LeftButton, Qt::LeftButton, {}));
     } else if (request == "close") {
       QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
     } else {
@@ -177,7 +173,8 @@ private slots:
     QTest::addColumn<QString>("message");
     QTest::newRow("subscript") << 9 << "Subscript out of range"
                                << "Run-time error '9':\n\nSubscript out of range";
-    QTest::newRow("picture") << 481 << "Invalid picture" << "Run-time error '481':\n\nInvalid picture";
+    QTest::newRow("picture") << 481 << "Invalid picture"
+                             << "Run-time error '481':\n\nInvalid picture";
   }
 
   void errorMessageText() {

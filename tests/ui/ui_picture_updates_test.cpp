@@ -79,7 +79,8 @@ private slots:
       // No pump: the assignment itself puts the changed tiles on the surface.
       QCOMPARE(shownOnSurface(form), form.frame(slot).toImage());
     }
-    QCOMPARE(shownOnSurface(form), velmirun::renderFrame(slotRun.last(), ratio).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(shownOnSurface(form),
+             velmirun::renderFrame(slotRun.last(), ratio).convertToFormat(QImage::Format_RGB32));
   }
 
   void onlyTheChangedTilesAreRepainted() {
@@ -139,11 +140,13 @@ private slots:
     QCOMPARE(form.frame(40).devicePixelRatio(), 2.0);
     qInfo("new pictures after %d pumps, %lld ms", pumps, static_cast<long long>(waited.elapsed()));
     for (int slot = 0; slot < velmirun::kFrameSlots; ++slot)
-      QCOMPARE(form.frame(slot).toImage(), velmirun::renderFrame(slot, 2.0).convertToFormat(QImage::Format_RGB32));
+      QCOMPARE(form.frame(slot).toImage(),
+               velmirun::renderFrame(slot, 2.0).convertToFormat(QImage::Format_RGB32));
     // The box draws the sharp picture. (The off-screen platform keeps the window's
     // surface at the old ratio, so look at what the box paints, at the window's ratio.)
     QVERIFY(form.showFrame(42));
-    const QImage grabbed = form.picture1()->grab(QRect(2, 2, velmirun::kFrameWidth, velmirun::kFrameHeight))
+    const QImage grabbed = form.picture1()
+                               ->grab(QRect(2, 2, velmirun::kFrameWidth, velmirun::kFrameHeight))
                                .toImage()
                                .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(grabbed, velmirun::renderFrame(42, 2.0).convertToFormat(QImage::Format_RGB32));

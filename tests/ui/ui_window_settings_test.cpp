@@ -41,8 +41,7 @@ private slots:
   void captionIsExact() {
     RecordingPlatform rec;
     Form1 form(nullptr, rec.platform());
-    const QString expected =
-        "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit";
+    const QString expected = "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit";
     QCOMPARE(form.windowTitle(), expected);
     QCOMPARE(form.windowTitle().size(), 78);
   }

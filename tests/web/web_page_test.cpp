@@ -58,9 +58,8 @@ TEST(WebPage, WaitsThePlayersCostPerCountStepAndNamesTheScale) {
 TEST(WebPage, TitleKeepsTheCaptionsRunsOfBlanks) {
   const QString page = QString::fromUtf8(webPage(fakePictures(54), 1));
   const QString nbsp(QChar(0x00A0));
-  const QString title = "VelmirunVVA ConstantDurationVersion" + nbsp.repeated(3) +
-                        "SpaceBar:NextLift" + nbsp.repeated(2) + "+-*/,.mouse" +
-                        nbsp.repeated(2) + "ESC:Quit";
+  const QString title = "VelmirunVVA ConstantDurationVersion" + nbsp.repeated(3) + "SpaceBar:NextLift" +
+                        nbsp.repeated(2) + "+-*/,.mouse" + nbsp.repeated(2) + "ESC:Quit";
   EXPECT_TRUE(page.contains("<title>" + title + "</title>"));
 }
 
