@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 #include "frames/frame_store.h"
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 
 namespace velmirun {
 

@@ -1,6 +1,6 @@
 #include "engine/key_commands.h"
 
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 
 namespace velmirun {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/run_time_error.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 
 namespace velmirun {
 

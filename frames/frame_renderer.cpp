@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 
 namespace velmirun {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 class QPainter;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frames/frame.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 #include "frames/tile_pool.h"
 
 namespace velmirun {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
-#include "frames/lift_setting.h"
+#include "model/lift_setting.h"
 #include "tools/animation_writer.h"
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"

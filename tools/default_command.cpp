@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "frames/frame_slots.h"
-#include "frames/mechanism.h"
+#include "model/frame_slots.h"
+#include "model/mechanism.h"
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/contact_sheet.h"

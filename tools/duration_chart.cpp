@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numeric>
 
-#include "frames/lift_setting.h"
-#include "frames/mechanism.h"
-#include "frames/valve_motion.h"
+#include "model/lift_setting.h"
+#include "model/mechanism.h"
+#include "model/valve_motion.h"
 #include "tools/plot_axes.h"
 
 namespace velmirun::tool {

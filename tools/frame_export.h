@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 namespace velmirun::tool {
 

@@ -2,7 +2,7 @@
 
 #include <QCommandLineOption>
 
-#include "frames/lift_setting.h"
+#include "model/lift_setting.h"
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/frame_export.h"

@@ -5,8 +5,8 @@
 #include <QPdfWriter>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
-#include "frames/mechanism.h"
+#include "model/frame_slots.h"
+#include "model/mechanism.h"
 #include "tools/diagrams.h"
 #include "tools/plot_axes.h"
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frames/frame_slots.h"
-#include "frames/mechanism.h"
+#include "model/frame_slots.h"
+#include "model/mechanism.h"
 
 namespace velmirun {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "frames/frame_slots.h"
-#include "frames/mechanism.h"
-#include "frames/valve_motion.h"
+#include "model/frame_slots.h"
+#include "model/mechanism.h"
+#include "model/valve_motion.h"
 #include "tools/plot_axes.h"
 
 namespace velmirun::tool {

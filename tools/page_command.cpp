@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
-#include "tools/web_page.h"
+#include "web/web_page.h"
 #include "tools/webp_encoding.h"
 
 namespace velmirun::tool {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "frames/lift_setting.h"
+#include "model/lift_setting.h"
 
 namespace velmirun::tool {
 

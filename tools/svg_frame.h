@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 namespace velmirun::tool {
 

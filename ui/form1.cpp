@@ -14,7 +14,7 @@
 #include "engine/loading_sequence.h"
 #include "engine/mouse_control.h"
 #include "frames/frame_store.h"
-#include "ui/caption.h"
+#include "engine/caption.h"
 #include "ui/error_report.h"
 #include "ui/picture_box.h"
 #include "ui/quit_action.h"

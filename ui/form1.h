@@ -10,7 +10,7 @@
 
 #include "engine/run_state.h"
 #include "engine/run_time_error.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 #include "frames/frame.h"
 #include "frames/frame_store.h"
 #include "ui/density_redraw.h"

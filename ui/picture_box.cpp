@@ -9,7 +9,7 @@
 
 #include "frames/frame_renderer.h"
 #include "ui/picture_surface.h"
-#include "ui/pointer_scale.h"
+#include "engine/pointer_scale.h"
 #include "ui/x11_tile_presenter.h"
 
 namespace velmirun {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 
 namespace velmirun::e2e {
 

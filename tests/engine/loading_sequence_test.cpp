@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/run_time_error.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 #include "engine/loading_sequence.h"
 
 namespace velmirun {

@@ -17,7 +17,7 @@
 #include "engine/key_commands.h"
 #include "engine/mouse_control.h"
 #include "engine/loading_sequence.h"
-#include "ui/pointer_scale.h"
+#include "engine/pointer_scale.h"
 
 namespace velmirun {
 namespace {

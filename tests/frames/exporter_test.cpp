@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
-#include "frames/lift_setting.h"
-#include "frames/mechanism.h"
+#include "model/frame_slots.h"
+#include "model/lift_setting.h"
+#include "model/mechanism.h"
 #include "tools/gif_encoding.h"
 #include "tools/svg_frame.h"
 #include "tools/webp_encoding.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
-#include "frames/mechanism.h"
+#include "model/frame_slots.h"
+#include "model/mechanism.h"
 #include "tools/contact_sheet.h"
 #include "tools/lift_plot.h"
 

@@ -16,7 +16,7 @@
 
 #include "frames/frame.h"
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
+#include "model/frame_slots.h"
 #include "frames/frame_store.h"
 #include "frames/tile_pool.h"
 

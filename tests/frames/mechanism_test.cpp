@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 namespace velmirun::mechanism {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
-#include "frames/mechanism.h"
+#include "model/frame_slots.h"
+#include "model/mechanism.h"
 
 namespace velmirun {
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 namespace velmirun::probes {
 

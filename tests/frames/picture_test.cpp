@@ -11,8 +11,8 @@
 #include <string>
 
 #include "frames/frame_renderer.h"
-#include "frames/frame_slots.h"
-#include "frames/mechanism.h"
+#include "model/frame_slots.h"
+#include "model/mechanism.h"
 #include "picture_probes.h"
 
 namespace velmirun {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "frames/lift_setting.h"
-#include "frames/mechanism.h"
-#include "frames/valve_motion.h"
+#include "model/lift_setting.h"
+#include "model/mechanism.h"
+#include "model/valve_motion.h"
 
 namespace velmirun::mechanism {
 namespace {

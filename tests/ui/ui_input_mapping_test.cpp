@@ -12,7 +12,7 @@
 #include "recording_platform.h"
 #include "ui/form1.h"
 #include "ui/picture_box.h"
-#include "ui/pointer_scale.h"
+#include "engine/pointer_scale.h"
 
 using velmirun::Form1;
 using velmirun::PictureBox;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/frame_delay.h"
-#include "tools/web_page.h"
+#include "web/web_page.h"
 
 namespace velmirun {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/web_page.h"
+#include "web/web_page.h"
 
 #include <QFile>
 #include <QString>
@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "engine/frame_delay.h"
-#include "frames/frame_slots.h"
-#include "ui/caption.h"
+#include "model/frame_slots.h"
+#include "engine/caption.h"
 
 namespace velmirun {
 

@@ -1,4 +1,4 @@
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "frames/valve_motion.h"
+#include "model/valve_motion.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 namespace velmirun::mechanism {
 

@@ -3,7 +3,7 @@
 // A continuous lift setting between the player's three lift levels, and phase steps of any
 // fineness: the poses the exporter draws beyond the 54 pictures.
 
-#include "frames/mechanism.h"
+#include "model/mechanism.h"
 
 namespace velmirun::mechanism {
 

@@ -1,4 +1,4 @@
-#include "frames/lift_setting.h"
+#include "model/lift_setting.h"
 
 #include <algorithm>
 #include <cmath>
