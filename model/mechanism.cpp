@@ -84,21 +84,42 @@ Point flankNormal() {
   return {along, std::sqrt(1.0 - along * along)};
 }
 
+// A point in the cam's own frame, where the profile is symmetric about the nose direction.
+struct CamFramePoint {
+  double u = 0.0;           // along the nose direction, from the axis
+  double v = 0.0;           // across it, unsigned
+  double alongFlank = 0.0;  // along the flank, from its tangent point on the base circle
+};
+
+CamFramePoint camFramePoint(Point p, double camAngle) {
+  const Point nose = direction(camAngle);
+  const Point d = p - kCamAxis;
+  CamFramePoint f;
+  f.u = d.x * nose.x + d.y * nose.y;
+  f.v = std::abs(-d.x * nose.y + d.y * nose.x);
+  const Point n = flankNormal();
+  f.alongFlank = f.u * n.y - f.v * n.x;
+  return f;
+}
+
+// Where the flank meets the nose circle, measured like CamFramePoint::alongFlank.
+double flankLength() { return (kCamNoseReach - kCamNoseRadius) * flankNormal().y; }
+
 }  // namespace
 
 double camSignedDistance(Point p, double camAngle) {
-  const Point nose = direction(camAngle);
-  const Point d = p - kCamAxis;
-  // Cam frame: u along the nose, v across it; the profile is symmetric in v.
-  const double u = d.x * nose.x + d.y * nose.y;
-  const double v = std::abs(-d.x * nose.y + d.y * nose.x);
+  const CamFramePoint f = camFramePoint(p, camAngle);
   const double noseOffset = kCamNoseReach - kCamNoseRadius;
+  if (f.alongFlank < 0.0) return std::hypot(f.u, f.v) - kCamBaseRadius;
+  if (f.alongFlank > flankLength()) return std::hypot(f.u - noseOffset, f.v) - kCamNoseRadius;
   const Point n = flankNormal();
-  // Position along the flank, from its tangent point on the base circle.
-  const double alongFlank = u * n.y - v * n.x;
-  if (alongFlank < 0.0) return std::hypot(u, v) - kCamBaseRadius;
-  if (alongFlank > noseOffset * n.y) return std::hypot(u - noseOffset, v) - kCamNoseRadius;
-  return u * n.x + v * n.y - kCamBaseRadius;
+  return f.u * n.x + f.v * n.y - kCamBaseRadius;
+}
+
+ProfilePart nearestProfilePart(Point p, double camAngle) {
+  const CamFramePoint f = camFramePoint(p, camAngle);
+  if (f.alongFlank < 0.0) return ProfilePart::baseCircle;
+  return f.alongFlank > flankLength() ? ProfilePart::nose : ProfilePart::flank;
 }
 
 CamProfile camProfile(double camAngle) {

@@ -106,6 +106,11 @@ double controlPieceAngleForLevel(int level);
 // Signed distance from `p` to the cam profile with its nose at `camAngle`: negative inside.
 double camSignedDistance(Point p, double camAngle);
 
+// The three pieces of the cam profile.
+enum class ProfilePart { baseCircle, flank, nose };
+// The piece of the profile (nose at `camAngle`) that lies nearest to `p`.
+ProfilePart nearestProfilePart(Point p, double camAngle);
+
 // The outline of the cam: base circle, two straight flanks and the nose circle.
 struct CamProfile {
   Point noseCentre;       // centre of the nose circle

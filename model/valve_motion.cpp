@@ -18,25 +18,13 @@ double wrap(double angle) {
   return a < 0.0 ? a + 360.0 : a;
 }
 
-// Which part of the profile lies nearest to `p`: 0 base circle, 1 a flank, 2 the nose.
-int profilePart(Point p, double camAngle) {
-  const CamProfile profile = camProfile(camAngle);
-  const Point nose = direction(camAngle);
-  const Point d = p - kCamAxis;
-  const double u = d.x * nose.x + d.y * nose.y;
-  const double v = std::abs(-d.x * nose.y + d.y * nose.x);
-  const Point n = direction(profile.flankAngle);
-  const double alongFlank = u * n.y - v * n.x;
-  if (alongFlank < 0.0) return 0;
-  return alongFlank > length(profile.noseCentre - kCamAxis) * n.y ? 2 : 1;
-}
-
 }  // namespace
 
 int ValveMotion::contactState(double camAngle) const {
   const Pose pose = solvePose(camAngle, controlPieceAngle_);
   if (pose.rollerTravel == 0.0) return 0;
-  return 1 + profilePart(pose.roller, camAngle) * 2 + (pose.rockerAngle > 0.0 ? 1 : 0);
+  return 1 + static_cast<int>(nearestProfilePart(pose.roller, camAngle)) * 2 +
+         (pose.rockerAngle > 0.0 ? 1 : 0);
 }
 
 ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlPieceAngle) {

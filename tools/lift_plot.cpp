@@ -8,6 +8,7 @@
 
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
+#include "model/valve_motion.h"
 
 namespace velmirun {
 
@@ -22,30 +23,24 @@ constexpr double kLiftAxisTop = 50.0;  // pixels of screw drop at the top of the
 
 const QColor kLevelColours[kLiftLevels] = {QColor(80, 150, 230), QColor(235, 160, 40), QColor(200, 50, 60)};
 
-double liftAt(double camAngle, int level) {
-  return mech::solvePose(camAngle, mech::controlPieceAngleForLevel(level)).screwDrop();
-}
+mech::ValveMotion motionAt(int level) { return mech::ValveMotion(mech::controlPieceAngleForLevel(level)); }
 
 }  // namespace
 
 std::vector<LiftCurve> sampleLiftCurves() {
   std::vector<LiftCurve> curves;
   for (int level = 0; level < kLiftLevels; ++level) {
+    const mech::ValveMotion motion = motionAt(level);
     LiftCurve curve{level, {}};
-    for (int angle = 0; angle < 360; ++angle) curve.lift.push_back(liftAt(angle, level));
+    for (int angle = 0; angle < 360; ++angle) curve.lift.push_back(motion.lift(angle));
     curves.push_back(std::move(curve));
   }
   return curves;
 }
 
 OpeningSpan openingSpan(int level) {
-  // Start from a phase where the valve is shut and walk both ways round to the edges.
-  const double shut = mech::camAngleForPhase(0);
-  double opens = shut;
-  while (liftAt(opens, level) <= 0.0 && opens < shut + 360.0) opens += 0.1;
-  double closes = shut + 360.0;
-  while (liftAt(closes, level) <= 0.0 && closes > shut) closes -= 0.1;
-  return {std::fmod(opens, 360.0), std::fmod(closes, 360.0)};
+  const mech::ValveMotion motion = motionAt(level);
+  return {motion.opens(), motion.closes()};
 }
 
 QImage liftPlot(const std::vector<LiftCurve>& curves) {

@@ -22,7 +22,7 @@ struct OpeningSpan {
 // Samples the mechanism model for the three lift levels.
 std::vector<LiftCurve> sampleLiftCurves();
 
-// Where the valve of one level opens and closes, found to a tenth of a degree.
+// Where the valve of one level opens and closes, as the valve motion finds them.
 OpeningSpan openingSpan(int level);
 
 // A labelled plot of the curves against cam angle with the opening and closing angles
