@@ -168,8 +168,8 @@ int main(int argc, char* argv[]) {
         phase = Phase::levels;
         return;
       case Phase::levels: {
-        // The pass that ended with this pump showed a picture of level hl.
-        const int level = form.runState().hl;
+        // The pass that ended with this pump showed a picture of the lift level in the run state.
+        const int level = form.runState().liftLevel;
         const double sent = shown.pixels - pixelsAtPass, tilesSent = shown.tiles - tilesAtPass;
         const double written = bytesWritten(), writtenNow = written - writtenAtPass;
         pixelsAtPass = shown.pixels;
@@ -196,7 +196,7 @@ int main(int argc, char* argv[]) {
   watcher.start(0);
   form.Form_Activate();
 
-  const auto* k = std::get_if<float>(&form.runState().k);
+  const auto* k = std::get_if<float>(&form.runState().pauseCount);
   std::printf("loading done (loop started) %lld ms after the window was created\n",
               static_cast<long long>(loadingDoneMs));
   std::printf("k during the measurement: %g\n", k ? static_cast<double>(*k) : 0.0);

@@ -26,9 +26,9 @@ namespace {
 
 // What a key event may change: the command, the lift level, or the end of the program.
 struct KeyEffect {
-  int n = command::hold;  // command code after the event
-  int hl = 0;             // lift level after the event
-  bool quits = false;     // the quit action ran
+  int command = command::hold;  // command code after the event
+  int liftLevel = 0;            // lift level after the event
+  bool quits = false;           // the quit action ran
 };
 
 }  // namespace
@@ -98,8 +98,8 @@ private slots:
     QKeyEvent event(type, key, modifiers, text);
     QApplication::sendEvent(form.windowHandle(), &event);
 
-    QCOMPARE(form.runState().n, effect.n);
-    QCOMPARE(form.runState().hl, effect.hl);
+    QCOMPARE(form.runState().command, effect.command);
+    QCOMPARE(form.runState().liftLevel, effect.liftLevel);
     QCOMPARE(rec.endStatuses, effect.quits ? std::vector<int>{0} : std::vector<int>{});
   }
 
@@ -108,8 +108,8 @@ private slots:
     RecordingPlatform rec;
     Form1 form(nullptr, rec.platform());
     for (const char c : QByteArray("+ / ")) QTest::keyClick(form.picture1(), c);
-    QCOMPARE(form.runState().n, command::stepBackRequest);
-    QCOMPARE(form.runState().hl, 2);
+    QCOMPARE(form.runState().command, command::stepBackRequest);
+    QCOMPARE(form.runState().liftLevel, 2);
   }
 
   // Esc twice in one pump ends the program once.
@@ -139,7 +139,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseMove(form.windowHandle(), QPoint(100, 100));
     QTest::mouseMove(form.windowHandle(), inWindow);
-    const auto* single = std::get_if<float>(&form.runState().k);
+    const auto* single = std::get_if<float>(&form.runState().pauseCount);
     QVERIFY(single);
     QCOMPARE(*single, k);
   }
@@ -156,7 +156,7 @@ private slots:
     QVERIFY(!moves.isEmpty());
     const QList<QVariant> last = moves.takeLast();
     QCOMPARE(last.at(0).value<std::int16_t>(), PictureBox::kLeftButton);
-    QCOMPARE(std::get<float>(form.runState().k), 3906.7346f);
+    QCOMPARE(std::get<float>(form.runState().pauseCount), 3906.7346f);
     QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, QPoint(258, 194));
   }
 
@@ -167,15 +167,15 @@ private slots:
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
-    QCOMPARE(form.runState().nm, mouse_mode::scrub);
+    QCOMPARE(form.runState().mouseMode, mouse_mode::scrub);
     QTest::mouseMove(form.windowHandle(), QPoint(100, 60));
-    QCOMPARE(form.runState().n, command::stepForwardRequest);  // first move: yyy was 0
-    QCOMPARE(form.runState().yyy, velmirun::scaleY(58));
+    QCOMPARE(form.runState().command, command::stepForwardRequest);  // first move: lastScrubY was 0
+    QCOMPARE(form.runState().lastScrubY, velmirun::scaleY(58));
     QTest::mouseMove(form.windowHandle(), QPoint(100, 40));
-    QCOMPARE(form.runState().n, command::stepBackRequest);
+    QCOMPARE(form.runState().command, command::stepBackRequest);
     QTest::mouseMove(form.windowHandle(), QPoint(200, 40));
-    QCOMPARE(form.runState().n, command::stepForwardRequest);
-    QCOMPARE(std::get<std::int32_t>(form.runState().k), 80'000);
+    QCOMPARE(form.runState().command, command::stepForwardRequest);
+    QCOMPARE(std::get<std::int32_t>(form.runState().pauseCount), 80'000);
   }
 
   void clickSequences_data() {
@@ -225,7 +225,7 @@ private slots:
     QCOMPARE(clickSpy.count(), clicks);
     QCOMPARE(doubleClickSpy.count(), doubleClicks);
     // Each click toggles the mouse mode; a double-click ends the program.
-    QCOMPARE(form.runState().nm, clicks % 2);
+    QCOMPARE(form.runState().mouseMode, clicks % 2);
     QCOMPARE(rec.endStatuses, doubleClicks ? std::vector<int>{0} : std::vector<int>{});
   }
 
@@ -237,7 +237,7 @@ private slots:
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
-    QCOMPARE(form.runState().nm, mouse_mode::scrub);
+    QCOMPARE(form.runState().mouseMode, mouse_mode::scrub);
     QCOMPARE(rec.endStatuses, std::vector<int>{0});
   }
 };

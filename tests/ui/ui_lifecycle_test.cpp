@@ -92,7 +92,7 @@ private slots:
     QVERIFY(rec.errorMessages.isEmpty());
     QCOMPARE(loadedSlots(*form), 2);
     QVERIFY(showsSlot(*form, 0));
-    QCOMPARE(form->runState().n, command::hold);  // the initialisation never ran
+    QCOMPARE(form->runState().command, command::hold);  // the initialisation never ran
   }
 
   // Input during loading: keys are overwritten by the initialisation, a click stays. The
@@ -118,11 +118,11 @@ private slots:
     QCOMPARE(loadedSlots(form), velmirun::kFrameSlots);
     QVERIFY(showsSlot(form, 37));
     const velmirun::RunState& s = form.runState();
-    QCOMPARE(s.hl, 2);
-    QCOMPARE(s.l, 1);
-    QCOMPARE(std::get<std::int32_t>(s.k), 1'000'000);
-    QCOMPARE(s.nm, mouse_mode::scrub);
-    QCOMPARE(s.n1, command::stepForwardRequest);  // the "*" saved by the click
+    QCOMPARE(s.liftLevel, 2);
+    QCOMPARE(s.phase, 1);
+    QCOMPARE(std::get<std::int32_t>(s.pauseCount), 1'000'000);
+    QCOMPARE(s.mouseMode, mouse_mode::scrub);
+    QCOMPARE(s.savedCommand, command::stepForwardRequest);  // the "*" saved by the click
   }
 
   // The close box during the loop ends the program at the end of the pause; the frame
