@@ -50,16 +50,22 @@ var VelmirunEngine = (function () {
 
   // Backward steps add 17 rather than subtract 1, so no remainder of a negative number.
   function applyStepRules(s) {
-    if (s.command === REVERSE_RUN_REQUEST) { s.phase = (s.phase + 17) % PHASE_STEPS; s.forwardRun = 0; s.reverseRun = 1; s.command = RUN; }
-    if (s.command === FORWARD_RUN_REQUEST) { s.phase = (s.phase + 1) % PHASE_STEPS; s.reverseRun = 0; s.forwardRun = 1; s.command = RUN; }
+    if (s.command === REVERSE_RUN_REQUEST) {
+      s.phase = (s.phase + 17) % PHASE_STEPS; s.forwardRun = 0; s.reverseRun = 1; s.command = RUN;
+    }
+    if (s.command === FORWARD_RUN_REQUEST) {
+      s.phase = (s.phase + 1) % PHASE_STEPS; s.reverseRun = 0; s.forwardRun = 1; s.command = RUN;
+    }
     if (s.command === STEP_BACK_REQUEST) {
-      s.phase = (s.phase + 17 + s.reverseRun + s.forwardRun) % PHASE_STEPS; s.forwardRun = 0; s.reverseRun = 0; s.command = HOLD;
+      s.phase = (s.phase + 17 + s.reverseRun + s.forwardRun) % PHASE_STEPS;
+      s.forwardRun = 0; s.reverseRun = 0; s.command = HOLD;
     }
     if (s.command === STEP_FORWARD_REQUEST) {
-      s.phase = (s.phase + 1 - s.reverseRun - s.forwardRun) % PHASE_STEPS; s.forwardRun = 0; s.reverseRun = 0; s.command = HOLD;
+      s.phase = (s.phase + 1 - s.reverseRun - s.forwardRun) % PHASE_STEPS;
+      s.forwardRun = 0; s.reverseRun = 0; s.command = HOLD;
     }
     if (s.command !== HOLD && s.reverseRun === 0) s.phase = (s.phase + s.command) % PHASE_STEPS;  // run rule
-    if (s.reverseRun === 1) s.phase = (s.phase + 17) % PHASE_STEPS;                  // reverse rule
+    if (s.reverseRun === 1) s.phase = (s.phase + 17) % PHASE_STEPS;  // reverse rule
   }
 
   // The slot of the current lift level and phase; anything outside the set is an error.
@@ -92,8 +98,8 @@ var VelmirunEngine = (function () {
     return "handled";
   }
 
-  // A pointer move at (x, y) in the picture box's scale, both single precision: "handled", or
-  // "floatingPointError" when the speed product is not a finite single-precision value.
+  // A pointer move at (x, y) in the picture box's scale, both single precision: "handled",
+  // or "floatingPointError" when the speed product is not a finite single-precision value.
   function applyPointerMove(s, x, y) {
     x = Math.fround(x);
     y = Math.fround(y);
@@ -112,9 +118,13 @@ var VelmirunEngine = (function () {
 
   // A click enters scrub mode, setting the motion aside, or leaves it, putting it back.
   function applyClick(s) {
-    if (s.mouseMode === 0) { s.savedCommand = s.command; s.savedForwardRun = s.forwardRun; s.savedReverseRun = s.reverseRun; }
+    if (s.mouseMode === 0) {
+      s.savedCommand = s.command; s.savedForwardRun = s.forwardRun; s.savedReverseRun = s.reverseRun;
+    }
     s.mouseMode = (s.mouseMode + 1) % 2;
-    if (s.mouseMode === 0) { s.command = s.savedCommand; s.forwardRun = s.savedForwardRun; s.reverseRun = s.savedReverseRun; }
+    if (s.mouseMode === 0) {
+      s.command = s.savedCommand; s.forwardRun = s.savedForwardRun; s.reverseRun = s.savedReverseRun;
+    }
   }
 
   // A double-click: always the end.
