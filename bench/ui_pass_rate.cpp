@@ -28,7 +28,7 @@
 
 #include "frames/frame_renderer.h"
 #include "frames/frame_store.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/picture_box.h"
 #include "ui/picture_surface.h"
 
@@ -96,20 +96,18 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
 
-  velmirun::Form1::Platform platform;
+  velmirun::MainWindow::Platform platform;
   bool ended = false;
   platform.endProgram = [&](int) { ended = true; };
-  platform.reportError = [](QWidget*, const QString& message) {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-  };
-  platform.firstActivation = [](velmirun::Form1&) {};
+  platform.reportError = [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); };
+  platform.firstActivation = [](velmirun::MainWindow&) {};
 
   QElapsedTimer sinceStart;
   sinceStart.start();
   const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-  velmirun::Form1 form(std::make_unique<velmirun::FrameStore>(ratio), platform);
-  form.show();
-  if (!QTest::qWaitForWindowExposed(&form)) {
+  velmirun::MainWindow window(std::make_unique<velmirun::FrameStore>(ratio), platform);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) {
     std::fprintf(stderr, "the window was not exposed\n");
     return 1;
   }
@@ -131,19 +129,19 @@ int main(int argc, char* argv[]) {
   double pixelsAtPass = 0, tilesAtPass = 0, writtenAtPass = 0;
   bool firstAtLevel = false;
   QTimer watcher;
-  QObject::connect(&watcher, &QTimer::timeout, &form, [&] {
-    shown.look(form.picture1()->picture());
-    const bool looping =
-        !form.frame(0).isNull() && form.picture1()->picture().cacheKey() != form.frame(0).cacheKey();
+  QObject::connect(&watcher, &QTimer::timeout, &window, [&] {
+    shown.look(window.pictureBox()->picture());
+    const bool looping = !window.host().frame(0).isNull() &&
+                         window.pictureBox()->picture().cacheKey() != window.host().frame(0).cacheKey();
     switch (phase) {
       case Phase::loading: {
         if (!looping) return;
         loadingDoneMs = sinceStart.elapsed();
         // Over the sunken edge: column -1 gives a negative X, so k < 0.
         const QPointF edge(1, 100);
-        QMouseEvent move(QEvent::MouseMove, edge, form.picture1()->mapToGlobal(edge), Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, edge, window.pictureBox()->mapToGlobal(edge), Qt::NoButton,
                          Qt::NoButton, {});
-        QApplication::sendEvent(form.picture1(), &move);
+        QApplication::sendEvent(window.pictureBox(), &move);
         phase = Phase::settling;
         return;
       }
@@ -168,8 +166,8 @@ int main(int argc, char* argv[]) {
         phase = Phase::levels;
         return;
       case Phase::levels: {
-        // The pass that ended with this pump showed a picture of level hl.
-        const int level = form.runState().hl;
+        // The pass that ended with this pump showed a picture of the lift level in the run state.
+        const int level = window.host().runState().liftLevel;
         const double sent = shown.pixels - pixelsAtPass, tilesSent = shown.tiles - tilesAtPass;
         const double written = bytesWritten(), writtenNow = written - writtenAtPass;
         pixelsAtPass = shown.pixels;
@@ -184,19 +182,19 @@ int main(int argc, char* argv[]) {
         levelWritten[level] += writtenNow;
         if (++levelPasses[level] < kPassesPerLevel) return;
         if (level == 1) {  // 2, then 0, then 1: all three measured
-          QTest::keyClick(form.picture1(), Qt::Key_Escape);
+          QTest::keyClick(window.pictureBox(), Qt::Key_Escape);
           return;
         }
-        QTest::keyClick(form.picture1(), Qt::Key_Space);
+        QTest::keyClick(window.pictureBox(), Qt::Key_Space);
         firstAtLevel = true;
         return;
       }
     }
   });
   watcher.start(0);
-  form.Form_Activate();
+  window.host().loadAndPlay();
 
-  const auto* k = std::get_if<float>(&form.runState().k);
+  const auto* k = std::get_if<float>(&window.host().runState().pauseCount);
   std::printf("loading done (loop started) %lld ms after the window was created\n",
               static_cast<long long>(loadingDoneMs));
   std::printf("k during the measurement: %g\n", k ? static_cast<double>(*k) : 0.0);
@@ -206,7 +204,7 @@ int main(int argc, char* argv[]) {
   if (serverUsed > 0) std::printf(", %.0f us in the X server", serverUsed * 1e6 / std::max(1, pumps));
   std::printf("\n");
   // How the box reached the screen: its own X11 surface, or Qt's backing store.
-  const bool onSurface = form.picture1()->findChild<velmirun::PictureSurface*>() != nullptr;
+  const bool onSurface = window.pictureBox()->findChild<velmirun::PictureSurface*>() != nullptr;
   std::printf(
       "the picture goes to the screen %s\n",
       onSurface ? "tile by tile from the picture box's own X11 surface" : "through Qt's backing store");

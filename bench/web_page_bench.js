@@ -65,7 +65,7 @@ async function passRate(page, seconds) {
     console.log(`pointer on the left column (k = 0): ${(await passRate(page, 2)).toFixed(0)} passes/s`);
     // No pointer position over the picture gives k < 0; the figure sets it the way a
     // negative product would.
-    await page.evaluate(() => { window.velmirunPlayer.state.k = -1; });
+    await page.evaluate(() => { window.velmirunPlayer.state.pauseCount = -1; });
     console.log(`k < 0 (no wait): ${(await passRate(page, 2)).toFixed(0)} passes/s`);
     await page.close();
   } finally {

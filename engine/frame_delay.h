@@ -17,20 +17,20 @@ inline constexpr int kCountStepWork = 61;
 // player's pace there.
 inline constexpr double kCountStepNanoseconds = 73.0;
 
-// How many count steps a pause for `k` takes: the counter runs from 0 for as long as it
-// is not greater than k, so the whole part of k plus one for k >= 0, and none below 0.
-std::int64_t countStepsFor(const PauseCount& k);
+// How many count steps a pause for `pauseCount` takes: the counter runs from 0 for as long
+// as it is not greater than the count, so its whole part plus one from 0 up, and none below 0.
+std::int64_t countStepsFor(const PauseCount& pauseCount);
 
 // One count step: a fixed chain of dependent arithmetic the optimiser may not remove.
 void countStep();
 
-// Counts from 0 up to k, taking every whole number exactly, with one count step each.
-void countUpTo(const PauseCount& k);
+// Counts from 0 up to pauseCount, taking every whole number exactly, with one count step each.
+void countUpTo(const PauseCount& pauseCount);
 
-// The pause at the end of every pass: takes k once, counts, then pumps events once.
+// The pause at the end of every pass: takes the pause count once, counts, then pumps events once.
 template <class Pump>
-void frameDelay(PauseCount k, Pump&& pumpEvents) {
-  countUpTo(k);
+void frameDelay(PauseCount pauseCount, Pump&& pumpEvents) {
+  countUpTo(pauseCount);
   std::forward<Pump>(pumpEvents)();
 }
 

@@ -7,45 +7,46 @@
 namespace velmirun {
 
 void initialiseRunState(RunState& s) {
-  s.n = command::run;
-  s.k = kStartupPauseCount;
-  s.hl = kStartupLiftLevel;
+  s.command = command::run;
+  s.pauseCount = kStartupPauseCount;
+  s.liftLevel = kStartupLiftLevel;
 }
 
 void applyStepRules(RunState& s) {
   // Backward steps add 17 rather than subtract 1, so no remainder is ever taken of a
   // negative number.
-  if (s.n == command::reverseRunRequest) {
-    s.l = (s.l + 17) % kPhaseSteps;
-    s.mm = 0;
-    s.m = 1;
-    s.n = command::run;
+  if (s.command == command::reverseRunRequest) {
+    s.phase = (s.phase + 17) % kPhaseSteps;
+    s.forwardRun = 0;
+    s.reverseRun = 1;
+    s.command = command::run;
   }
-  if (s.n == command::forwardRunRequest) {
-    s.l = (s.l + 1) % kPhaseSteps;
-    s.m = 0;
-    s.mm = 1;
-    s.n = command::run;
+  if (s.command == command::forwardRunRequest) {
+    s.phase = (s.phase + 1) % kPhaseSteps;
+    s.reverseRun = 0;
+    s.forwardRun = 1;
+    s.command = command::run;
   }
-  if (s.n == command::stepBackRequest) {
+  if (s.command == command::stepBackRequest) {
     // A run flag that is set cancels the step: the picture freezes on the phase shown.
-    s.l = (s.l + 17 + s.m + s.mm) % kPhaseSteps;
-    s.mm = 0;
-    s.m = 0;
-    s.n = command::hold;
+    s.phase = (s.phase + 17 + s.reverseRun + s.forwardRun) % kPhaseSteps;
+    s.forwardRun = 0;
+    s.reverseRun = 0;
+    s.command = command::hold;
   }
-  if (s.n == command::stepForwardRequest) {
-    s.l = (s.l + 1 - s.m - s.mm) % kPhaseSteps;
-    s.mm = 0;
-    s.m = 0;
-    s.n = command::hold;
+  if (s.command == command::stepForwardRequest) {
+    s.phase = (s.phase + 1 - s.reverseRun - s.forwardRun) % kPhaseSteps;
+    s.forwardRun = 0;
+    s.reverseRun = 0;
+    s.command = command::hold;
   }
-  if (s.n != command::hold && s.m == 0) s.l = (s.l + s.n) % kPhaseSteps;  // run rule
-  if (s.m == 1) s.l = (s.l + 17) % kPhaseSteps;                           // reverse rule
+  if (s.command != command::hold && s.reverseRun == 0)
+    s.phase = (s.phase + s.command) % kPhaseSteps;                // run rule
+  if (s.reverseRun == 1) s.phase = (s.phase + 17) % kPhaseSteps;  // reverse rule
 }
 
 int checkedFrameSlot(const RunState& s) {
-  const auto slot = static_cast<std::int32_t>(static_cast<std::int64_t>(kPhaseSteps) * s.hl + s.l);
+  const auto slot = static_cast<std::int32_t>(static_cast<std::int64_t>(kPhaseSteps) * s.liftLevel + s.phase);
   // One unsigned comparison turns a negative slot away as well.
   if (static_cast<std::uint32_t>(slot) >= static_cast<std::uint32_t>(kFrameSlots))
     throw RunTimeError::subscriptOutOfRange();

@@ -31,7 +31,7 @@ void runPass(RunState& s, Host& host) {
   applyStepRules(s);
   const int slot = checkedFrameSlot(s);
   if (!host.showFrame(slot)) throw RunTimeError::invalidPicture();
-  frameDelay(s.k, [&host] { host.pumpEvents(); });
+  frameDelay(s.pauseCount, [&host] { host.pumpEvents(); });
 }
 
 // The endless frame loop. It only ends by an exception (a run-time error) or by the host

@@ -8,21 +8,21 @@ InputOutcome applyKeyPress(RunState& s, std::int16_t charCode) {
   if (charCode == kEscapeCode) return InputOutcome::quit;
   switch (charCode) {
     case '-':
-      s.n = command::reverseRunRequest;
+      s.command = command::reverseRunRequest;
       break;
     case '+':
     case ',':
-      s.n = command::forwardRunRequest;
+      s.command = command::forwardRunRequest;
       break;
     case '/':
-      s.n = command::stepBackRequest;
+      s.command = command::stepBackRequest;
       break;
     case '*':
     case '.':
-      s.n = command::stepForwardRequest;
+      s.command = command::stepForwardRequest;
       break;
     case ' ':
-      s.hl = (s.hl + 1) % kLiftLevels;
+      s.liftLevel = (s.liftLevel + 1) % kLiftLevels;
       break;
     default:
       break;

@@ -13,32 +13,32 @@ constexpr double kSingleOverflowThreshold = 0x1.ffffffp+127;
 }  // namespace
 
 InputOutcome applyPointerMove(RunState& s, float x, float y) {
-  if (s.nm == mouse_mode::speed) {
+  if (s.mouseMode == mouse_mode::speed) {
     // X × 70 first, then × Y, in double; kept in single precision with its fraction.
     const double product = static_cast<double>(x) * static_cast<double>(kSpeedFactor) * y;
     // A product that is not a number, or one that would round to infinity in single
     // precision, is the floating-point error; a bad count must never reach the pause.
     if (!(std::fabs(product) < kSingleOverflowThreshold)) return InputOutcome::floatingPointError;
-    s.k = static_cast<float>(product);
+    s.pauseCount = static_cast<float>(product);
     return InputOutcome::handled;
   }
-  s.k = kScrubPauseCount;
-  s.n = y >= s.yyy ? command::stepForwardRequest : command::stepBackRequest;
-  s.yyy = y;
+  s.pauseCount = kScrubPauseCount;
+  s.command = y >= s.lastScrubY ? command::stepForwardRequest : command::stepBackRequest;
+  s.lastScrubY = y;
   return InputOutcome::handled;
 }
 
 void applyClick(RunState& s) {
-  if (s.nm == mouse_mode::speed) {
-    s.n1 = s.n;
-    s.mm1 = s.mm;
-    s.m1 = s.m;
+  if (s.mouseMode == mouse_mode::speed) {
+    s.savedCommand = s.command;
+    s.savedForwardRun = s.forwardRun;
+    s.savedReverseRun = s.reverseRun;
   }
-  s.nm = (s.nm + 1) % 2;
-  if (s.nm == mouse_mode::speed) {
-    s.n = s.n1;
-    s.mm = s.mm1;
-    s.m = s.m1;
+  s.mouseMode = (s.mouseMode + 1) % 2;
+  if (s.mouseMode == mouse_mode::speed) {
+    s.command = s.savedCommand;
+    s.forwardRun = s.savedForwardRun;
+    s.reverseRun = s.savedReverseRun;
   }
 }
 

@@ -2,7 +2,7 @@
 
 namespace velmirun {
 
-// Picture1's own coordinate scale. Pointer positions reach the handlers in these units,
+// The picture box's own coordinate scale. Pointer positions reach the handlers in these units,
 // counted from the top-left corner of the box's inner area: 14.882798 units across the
 // 512-pixel width of a frame, and one unit per 25.6 pixels downward.
 inline constexpr float kScaleWidth = 14.882798f;  // units across the picture's width

@@ -1,11 +1,7 @@
 #include <QApplication>
-#include <QScreen>
 
-#include <memory>
-
-#include "frames/frame_store.h"
 #include "packaging/application_icon.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/termination_signal.h"
 
 int main(int argc, char* argv[]) {
@@ -21,15 +17,14 @@ int main(int argc, char* argv[]) {
   // SIGTERM ends the program like the close box, from inside the event pump.
   velmirun::TerminationSignal termination;
 
-  velmirun::Form1 form;
-  QObject::connect(&termination, &velmirun::TerminationSignal::received, &form,
-                   &velmirun::Form1::endOnRequest);
-  form.show();
+  velmirun::MainWindow window;
+  QObject::connect(&termination, &velmirun::TerminationSignal::received, &window,
+                   [&window] { window.host().endOnRequest(); });
+  window.show();
   // Without a window manager nobody else activates the window, and the loop starts there.
-  form.activateWindow();
+  window.activateWindow();
   // The pictures are drawn while the desktop maps and activates the window: slot 0 is
   // ready when the activation arrives, and the drawing threads do not slow down show().
-  const QScreen* screen = form.screen();
-  form.setFrameStore(std::make_unique<velmirun::FrameStore>(screen ? screen->devicePixelRatio() : 1.0));
+  window.host().startDrawing();
   return app.exec();
 }

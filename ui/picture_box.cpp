@@ -7,17 +7,15 @@
 
 #include <cmath>
 
+#include "engine/key_commands.h"
+#include "engine/pointer_scale.h"
 #include "frames/frame_renderer.h"
 #include "ui/picture_surface.h"
-#include "engine/pointer_scale.h"
 #include "ui/x11_tile_presenter.h"
 
 namespace velmirun {
 
 namespace {
-
-// Character code of the Esc key.
-constexpr std::int16_t kEscapeCharCode = 27;
 
 std::int16_t buttonBits(Qt::MouseButtons buttons) {
   std::int16_t bits = 0;
@@ -103,7 +101,7 @@ void PictureBox::keyPressEvent(QKeyEvent* event) {
   // Keys count by the character they type, so the keypad's + - * / . , act like the
   // main keys whatever modifier comes with them; modifier keys alone type nothing.
   if (event->key() == Qt::Key_Escape) {
-    emit keyPressed(kEscapeCharCode);
+    emit keyPressed(kEscapeCode);
     return;
   }
   const QString text = event->text();

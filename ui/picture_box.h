@@ -43,7 +43,7 @@ public:
   const Frame& picture() const { return picture_; }
 
 signals:
-  // A typed character; Esc arrives as 27.
+  // A typed character; Esc arrives as kEscapeCode.
   void keyPressed(std::int16_t charCode);
   // The pointer moved to (x, y) in the box's scale.
   void pointerMoved(std::int16_t button, std::int16_t shift, float x, float y);

@@ -1,7 +1,7 @@
 // The page's player: shows slot 0, loads the other pictures with a pump after each, then
 // runs passes without end. Handlers only write the run state through the engine; each pass
-// reads it. The pause after a pass is a wait of (count steps of k) x the player's cost of
-// one count step, on timers, never a busy loop.
+// reads it. The pause after a pass waits for its count steps times the player's cost of one
+// count step, on timers, never a busy loop.
 (function () {
   "use strict";
   var E = VelmirunEngine;
@@ -21,7 +21,8 @@
   var MOST_PASSES_PER_TASK = 1000;
 
   // What tests and the benchmark read: the run state and the figures of this run. (The
-  // benchmark alone writes k < 0 into it, which no pointer position over the picture gives.)
+  // benchmark alone writes a pause count below 0 into it, which no pointer position over
+  // the picture gives.)
   var player = window.velmirunPlayer = {
     state: s,
     passes: 0,             // passes run so far
@@ -83,12 +84,12 @@
         program.next();  // one pass: reads the state, shows its slot, stops at its pump
         if (player.firstPassAt === null) player.firstPassAt = performance.now();
         player.passes++;
-        // The pause takes k once, at its start.
+        // The pause takes the pause count once, at its start.
         due += E.countStepsFor(s) * P.countStepMilliseconds;
         ++ran;
         // Pauses shorter than a timer tick run back to back; their pumps find no input
         // that has not waited for the next one anyway. A pause without count steps
-        // (k < 0) waits for nothing, as in the player.
+        // (a pause count below 0) waits for nothing, as in the player.
       } while (due <= now && ran < MOST_PASSES_PER_TASK);
     } catch (error) {
       stop("The animation stopped: " + error.message + ".");

@@ -16,7 +16,7 @@ namespace {
 
 struct CountCase {
   const char* name;
-  PauseCount k;
+  PauseCount pauseCount;
   std::int64_t steps;
 };
 
@@ -25,7 +25,9 @@ void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class CountSteps : public testing::TestWithParam<CountCase> {};
 
-TEST_P(CountSteps, WholePartPlusOneFromZeroUp) { EXPECT_EQ(countStepsFor(GetParam().k), GetParam().steps); }
+TEST_P(CountSteps, WholePartPlusOneFromZeroUp) {
+  EXPECT_EQ(countStepsFor(GetParam().pauseCount), GetParam().steps);
+}
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, CountSteps, testing::Values(
@@ -61,15 +63,15 @@ TEST(Pause, CountsThenPumpsExactlyOnce) {
 }
 
 TEST(Pause, TakesTheCountOnceBeforeThePump) {
-  // A handler that changes k inside the pump affects the next pause, not this one.
-  PauseCount k = std::int32_t{5};
+  // A handler that changes the pause count inside the pump affects the next pause, not this one.
+  PauseCount pauseCount = std::int32_t{5};
   std::vector<std::int64_t> seen;
-  frameDelay(k, [&] {
-    seen.push_back(countStepsFor(k));
-    k = std::int32_t{-1};
+  frameDelay(pauseCount, [&] {
+    seen.push_back(countStepsFor(pauseCount));
+    pauseCount = std::int32_t{-1};
   });
   EXPECT_EQ(seen, std::vector<std::int64_t>{6});
-  EXPECT_EQ(countStepsFor(k), 0);
+  EXPECT_EQ(countStepsFor(pauseCount), 0);
 }
 
 }  // namespace

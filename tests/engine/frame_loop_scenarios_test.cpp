@@ -90,7 +90,7 @@ RunResult run(const Scenario& scenario) {
   try {
     runLoadingSequence(host);
     initialiseRunState(s);
-    s.k = -1;  // no counting: the pause has tests of its own
+    s.pauseCount = -1;  // no counting: the pause has tests of its own
     host.looping = true;
     while (host.shown.size() < scenario.shownSlots.size() + 1) runPass(s, host);
   } catch (const QuitAction&) {
@@ -154,24 +154,24 @@ TEST(FrameLoop, SecondScrubJudgedAgainstLastScrubMoveNotPointerAtClick) {
   RunState s;
   initialiseRunState(s);
   applyClick(s);              // scrub
-  applyPointerMove(s, 1, 5);  // forward, yyy = 5
+  applyPointerMove(s, 1, 5);  // forward, lastScrubY = 5
   applyClick(s);              // speed
   applyPointerMove(s, 1, 1);  // sets the pace only
   applyClick(s);              // scrub again
   applyPointerMove(s, 1, 3);  // 3 < 5: back
-  EXPECT_EQ(s.n, command::stepBackRequest);
+  EXPECT_EQ(s.command, command::stepBackRequest);
 }
 
 TEST(FrameLoop, CopiesSavedBeforeTheLoopPutBackAsHold) {
   RunState s;
-  applyClick(s);  // during loading: copies of the unset n, mm, m
+  applyClick(s);  // during loading: sets the unset command and flags aside
   initialiseRunState(s);
-  s.k = -1;
+  s.pauseCount = -1;
   applyClick(s);
-  EXPECT_EQ(s.n, command::hold);
-  s.l = 4;
+  EXPECT_EQ(s.command, command::hold);
+  s.phase = 4;
   applyStepRules(s);
-  EXPECT_EQ(s.l, 4);
+  EXPECT_EQ(s.phase, 4);
 }
 
 struct RefusingHost {
@@ -205,7 +205,7 @@ struct RecordingHost {
 TEST(FrameLoop, PassShowsThenPumpsOnce) {
   RunState s;
   initialiseRunState(s);
-  s.k = 10;
+  s.pauseCount = 10;
   RecordingHost host;
   runPass(s, host);
   runPass(s, host);
@@ -215,7 +215,7 @@ TEST(FrameLoop, PassShowsThenPumpsOnce) {
 TEST(FrameLoop, SlotOutOfRangeStopsThePassBeforeShowing) {
   RunState s;
   initialiseRunState(s);
-  s.hl = 3;  // never reached through the rules; the check must still hold
+  s.liftLevel = 3;  // never reached through the rules; the check must still hold
   RecordingHost host;
   EXPECT_THROW(runPass(s, host), RunTimeError);
   EXPECT_TRUE(host.calls.empty());

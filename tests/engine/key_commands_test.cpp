@@ -14,8 +14,8 @@ namespace {
 struct KeyCase {
   const char* name;
   std::int16_t code;
-  int expectN;   // n after the key, starting from a recognisable 99
-  int expectHl;  // hl after the key, starting from 2
+  int expectCommand;    // command after the key, starting from a recognisable 99
+  int expectLiftLevel;  // lift level after the key, starting from 2
 };
 
 // Test output names the row.
@@ -26,17 +26,17 @@ class KeyTable : public testing::TestWithParam<KeyCase> {};
 TEST_P(KeyTable, WritesOnlyItsOwnEntry) {
   const KeyCase& c = GetParam();
   RunState s;
-  s.n = 99;
-  s.hl = 2;
-  s.l = 7;
-  s.m = 1;
-  s.k = 123.5f;
+  s.command = 99;
+  s.liftLevel = 2;
+  s.phase = 7;
+  s.reverseRun = 1;
+  s.pauseCount = 123.5f;
   EXPECT_EQ(applyKeyPress(s, c.code), InputOutcome::handled);
-  EXPECT_EQ(s.n, c.expectN);
-  EXPECT_EQ(s.hl, c.expectHl);
-  EXPECT_EQ(s.l, 7);
-  EXPECT_EQ(s.m, 1);
-  EXPECT_EQ(std::get<float>(s.k), 123.5f);
+  EXPECT_EQ(s.command, c.expectCommand);
+  EXPECT_EQ(s.liftLevel, c.expectLiftLevel);
+  EXPECT_EQ(s.phase, 7);
+  EXPECT_EQ(s.reverseRun, 1);
+  EXPECT_EQ(std::get<float>(s.pauseCount), 123.5f);
 }
 
 // clang-format off
@@ -62,28 +62,28 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyTable, testing::Values(
 
 TEST(Keys, EscQuitsAndChangesNothing) {
   RunState s;
-  s.n = 3;
-  s.hl = 1;
+  s.command = 3;
+  s.liftLevel = 1;
   EXPECT_EQ(applyKeyPress(s, 27), InputOutcome::quit);
-  EXPECT_EQ(s.n, 3);
-  EXPECT_EQ(s.hl, 1);
+  EXPECT_EQ(s.command, 3);
+  EXPECT_EQ(s.liftLevel, 1);
 }
 
 TEST(Keys, SpaceCyclesLevelsTwoZeroOneTwo) {
   RunState s;
-  s.hl = 2;
+  s.liftLevel = 2;
   std::string seen;
   for (int i = 0; i < 4; ++i) {
     applyKeyPress(s, ' ');
-    seen += std::to_string(s.hl);
+    seen += std::to_string(s.liftLevel);
   }
   EXPECT_EQ(seen, "0120");
 }
 
 TEST(Keys, SpaceBeforeAnyLevelWasSetSelectsLevel1) {
-  RunState s;  // during loading hl is still unset, which counts as 0
+  RunState s;  // during loading the lift level is still unset, which counts as 0
   applyKeyPress(s, ' ');
-  EXPECT_EQ(s.hl, 1);
+  EXPECT_EQ(s.liftLevel, 1);
 }
 
 }  // namespace

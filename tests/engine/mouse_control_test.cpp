@@ -17,7 +17,7 @@ namespace {
 struct SpeedCase {
   const char* name;
   float x, y;
-  float expectK;
+  float expectPauseCount;
 };
 
 // Test output names the row.
@@ -28,17 +28,17 @@ class SpeedMode : public testing::TestWithParam<SpeedCase> {};
 TEST_P(SpeedMode, PauseCountIsXTimes70TimesYInSinglePrecision) {
   const SpeedCase& c = GetParam();
   RunState s;
-  s.n = 3;
-  s.m = 0;
-  s.mm = 1;
-  s.l = 4;
+  s.command = 3;
+  s.reverseRun = 0;
+  s.forwardRun = 1;
+  s.phase = 4;
   EXPECT_EQ(applyPointerMove(s, c.x, c.y), InputOutcome::handled);
-  ASSERT_TRUE(std::holds_alternative<float>(s.k));
-  EXPECT_EQ(std::get<float>(s.k), c.expectK);
+  ASSERT_TRUE(std::holds_alternative<float>(s.pauseCount));
+  EXPECT_EQ(std::get<float>(s.pauseCount), c.expectPauseCount);
   // Only the pace changes.
-  EXPECT_EQ(s.n, 3);
-  EXPECT_EQ(s.mm, 1);
-  EXPECT_EQ(s.l, 4);
+  EXPECT_EQ(s.command, 3);
+  EXPECT_EQ(s.forwardRun, 1);
+  EXPECT_EQ(s.phase, 4);
 }
 
 // clang-format off
@@ -62,7 +62,7 @@ TEST(SpeedMode, ProductIsRoundedOnceFromDouble) {
   const float viaDouble = static_cast<float>(static_cast<double>(x) * 70.0 * y);
   RunState s;
   applyPointerMove(s, x, y);
-  EXPECT_EQ(std::get<float>(s.k), viaDouble);
+  EXPECT_EQ(std::get<float>(s.pauseCount), viaDouble);
 }
 
 TEST(SpeedMode, NonFiniteProductIsAFloatingPointErrorAndKeepsTheCount) {
@@ -75,17 +75,17 @@ TEST(SpeedMode, NonFiniteProductIsAFloatingPointErrorAndKeepsTheCount) {
   for (const Bad b : {Bad{big, big}, Bad{big, 2.0f}, Bad{-big, 3.0f}, Bad{inf, 1.0f}, Bad{nan, 1.0f},
                       Bad{0.0f, inf}, Bad{1.0f, nan}}) {
     RunState s;
-    s.k = std::int32_t{80'000};
+    s.pauseCount = std::int32_t{80'000};
     EXPECT_EQ(applyPointerMove(s, b.x, b.y), InputOutcome::floatingPointError) << b.x << " " << b.y;
-    EXPECT_EQ(std::get<std::int32_t>(s.k), 80'000);
+    EXPECT_EQ(std::get<std::int32_t>(s.pauseCount), 80'000);
   }
 }
 
 struct ScrubCase {
   const char* name;
-  float lastY;  // yyy before the move
+  float lastY;  // lastScrubY before the move
   float y;
-  int expectN;
+  int expectCommand;
 };
 
 // Test output names the row.
@@ -96,15 +96,15 @@ class ScrubMode : public testing::TestWithParam<ScrubCase> {};
 TEST_P(ScrubMode, DirectionOfYDecidesTheStep) {
   const ScrubCase& c = GetParam();
   RunState s;
-  s.nm = 1;
-  s.yyy = c.lastY;
-  s.n = 1;
-  s.k = 3.0f;
+  s.mouseMode = 1;
+  s.lastScrubY = c.lastY;
+  s.command = 1;
+  s.pauseCount = 3.0f;
   applyPointerMove(s, 5.0f, c.y);
-  EXPECT_EQ(s.n, c.expectN);
-  EXPECT_EQ(s.yyy, c.y);
-  ASSERT_TRUE(std::holds_alternative<std::int32_t>(s.k));
-  EXPECT_EQ(std::get<std::int32_t>(s.k), 80'000);
+  EXPECT_EQ(s.command, c.expectCommand);
+  EXPECT_EQ(s.lastScrubY, c.y);
+  ASSERT_TRUE(std::holds_alternative<std::int32_t>(s.pauseCount));
+  EXPECT_EQ(std::get<std::int32_t>(s.pauseCount), 80'000);
 }
 
 // clang-format off
@@ -120,54 +120,54 @@ INSTANTIATE_TEST_SUITE_P(Table, ScrubMode, testing::Values(
 
 TEST(ScrubMode, HugeCoordinatesNeverRaiseTheFloatingPointError) {
   RunState s;
-  s.nm = 1;
+  s.mouseMode = 1;
   EXPECT_EQ(applyPointerMove(s, std::numeric_limits<float>::max(), std::numeric_limits<float>::max()),
             InputOutcome::handled);
 }
 
 TEST(Click, SetsTheMotionAsideAndPutsItBack) {
   RunState s;
-  s.n = 1;
-  s.mm = 1;
-  s.m = 0;
-  s.l = 3;
-  s.hl = 1;
+  s.command = 1;
+  s.forwardRun = 1;
+  s.reverseRun = 0;
+  s.phase = 3;
+  s.liftLevel = 1;
   applyClick(s);
-  EXPECT_EQ(s.nm, 1);
+  EXPECT_EQ(s.mouseMode, 1);
   // Scrubbing changes the motion...
   applyPointerMove(s, 1, 2);
-  s.n = 0;
-  s.mm = 0;
-  s.l = 9;
-  s.hl = 2;
+  s.command = 0;
+  s.forwardRun = 0;
+  s.phase = 9;
+  s.liftLevel = 2;
   applyClick(s);
-  // ...the second click puts n, mm and m back, and nothing else.
-  EXPECT_EQ(s.nm, 0);
-  EXPECT_EQ(s.n, 1);
-  EXPECT_EQ(s.mm, 1);
-  EXPECT_EQ(s.m, 0);
-  EXPECT_EQ(s.l, 9);
-  EXPECT_EQ(s.hl, 2);
-  EXPECT_EQ(std::get<std::int32_t>(s.k), 80'000);
-  EXPECT_EQ(s.yyy, 2.0f);
+  // ...the second click puts the command and the run flags back, and nothing else.
+  EXPECT_EQ(s.mouseMode, 0);
+  EXPECT_EQ(s.command, 1);
+  EXPECT_EQ(s.forwardRun, 1);
+  EXPECT_EQ(s.reverseRun, 0);
+  EXPECT_EQ(s.phase, 9);
+  EXPECT_EQ(s.liftLevel, 2);
+  EXPECT_EQ(std::get<std::int32_t>(s.pauseCount), 80'000);
+  EXPECT_EQ(s.lastScrubY, 2.0f);
 }
 
 TEST(Click, LeavingScrubModeDoesNotTakeNewCopies) {
   RunState s;
-  s.n = 3;
-  applyClick(s);  // copies n = 3
-  s.n = -1;
-  s.m = 1;
+  s.command = 3;
+  applyClick(s);  // sets the command 3 aside
+  s.command = -1;
+  s.reverseRun = 1;
   applyClick(s);
-  EXPECT_EQ(s.n, 3);
-  EXPECT_EQ(s.m, 0);
-  EXPECT_EQ(s.n1, 3);
+  EXPECT_EQ(s.command, 3);
+  EXPECT_EQ(s.reverseRun, 0);
+  EXPECT_EQ(s.savedCommand, 3);
 }
 
 TEST(DoubleClick, AlwaysQuits) {
   RunState s;
   EXPECT_EQ(applyDoubleClick(s), InputOutcome::quit);
-  s.nm = 1;
+  s.mouseMode = 1;
   EXPECT_EQ(applyDoubleClick(s), InputOutcome::quit);
 }
 

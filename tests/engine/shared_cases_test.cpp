@@ -121,7 +121,7 @@ public:
         return deliver();
       }
       if (token == "count") {
-        shown.push_back("count=" + std::to_string(countStepsFor(s_.k)));
+        shown.push_back("count=" + std::to_string(countStepsFor(s_.pauseCount)));
       } else if (kind == "key") {
         const auto code = keyCode(arg);
         queue_.push_back([code](RunState& st) { return applyKeyPress(st, code); });

@@ -11,8 +11,10 @@ namespace {
 
 struct PassCase {
   const char* name;
-  int l, m, mm, n;                          // state at the start of the pass
-  int expectL, expectM, expectMm, expectN;  // state after it
+  // Phase, reverse-run flag, forward-run flag and command at the start of the pass...
+  int phase, reverseRun, forwardRun, command;
+  // ...and after it.
+  int expectPhase, expectReverseRun, expectForwardRun, expectCommand;
 };
 
 // Test output names the row.
@@ -23,20 +25,20 @@ class StepRules : public testing::TestWithParam<PassCase> {};
 TEST_P(StepRules, OnePassMovesPhaseAndFlagsAsTabled) {
   const PassCase& c = GetParam();
   RunState s;
-  s.l = c.l;
-  s.m = c.m;
-  s.mm = c.mm;
-  s.n = c.n;
+  s.phase = c.phase;
+  s.reverseRun = c.reverseRun;
+  s.forwardRun = c.forwardRun;
+  s.command = c.command;
   applyStepRules(s);
-  EXPECT_EQ(s.l, c.expectL);
-  EXPECT_EQ(s.m, c.expectM);
-  EXPECT_EQ(s.mm, c.expectMm);
-  EXPECT_EQ(s.n, c.expectN);
+  EXPECT_EQ(s.phase, c.expectPhase);
+  EXPECT_EQ(s.reverseRun, c.expectReverseRun);
+  EXPECT_EQ(s.forwardRun, c.expectForwardRun);
+  EXPECT_EQ(s.command, c.expectCommand);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, StepRules, testing::Values(
-  //        name                                  l  m mm  n     l  m mm  n
+  // name; phase, reverse-run flag, forward-run flag, command before the pass; the same after it
   PassCase{"StartupRunAdvances",                  5, 0, 0, 1,    6, 0, 0, 1},
   PassCase{"StartupRunWrapsFrom17To0",           17, 0, 0, 1,    0, 0, 0, 1},
   PassCase{"ForwardRunWithFlagAdvances",          5, 0, 1, 1,    6, 0, 1, 1},
@@ -68,25 +70,25 @@ INSTANTIATE_TEST_SUITE_P(Table, StepRules, testing::Values(
 
 TEST(FrameSlot, LevelTimesEighteenPlusPhase) {
   RunState s;
-  for (int hl = 0; hl < 3; ++hl)
-    for (int l = 0; l < 18; ++l) {
-      s.hl = hl;
-      s.l = l;
-      EXPECT_EQ(checkedFrameSlot(s), 18 * hl + l);
+  for (int liftLevel = 0; liftLevel < 3; ++liftLevel)
+    for (int phase = 0; phase < 18; ++phase) {
+      s.liftLevel = liftLevel;
+      s.phase = phase;
+      EXPECT_EQ(checkedFrameSlot(s), 18 * liftLevel + phase);
     }
 }
 
 TEST(FrameSlot, OutsideThePictureSetIsSubscriptOutOfRange) {
   struct Bad {
-    int hl, l;
+    int liftLevel, phase;
   };
   for (const Bad b : {Bad{3, 0}, Bad{2, 18}, Bad{0, -1}, Bad{-1, 17}, Bad{1 << 30, 0}}) {
     RunState s;
-    s.hl = b.hl;
-    s.l = b.l;
+    s.liftLevel = b.liftLevel;
+    s.phase = b.phase;
     try {
       checkedFrameSlot(s);
-      ADD_FAILURE() << "slot for hl=" << b.hl << " l=" << b.l << " was accepted";
+      ADD_FAILURE() << "slot for lift level " << b.liftLevel << ", phase " << b.phase << " was accepted";
     } catch (const RunTimeError& e) {
       EXPECT_EQ(e.code(), RunTimeError::Code::subscriptOutOfRange);
     }
@@ -95,18 +97,18 @@ TEST(FrameSlot, OutsideThePictureSetIsSubscriptOutOfRange) {
 
 TEST(Initialisation, StartsRunAtLargestLiftAndKeepsPhaseAndFlags) {
   RunState s;
-  s.l = 7;
-  s.m = 1;
-  s.n = -2;
-  s.hl = 0;
-  s.k = 5.5f;
+  s.phase = 7;
+  s.reverseRun = 1;
+  s.command = -2;
+  s.liftLevel = 0;
+  s.pauseCount = 5.5f;
   initialiseRunState(s);
-  EXPECT_EQ(s.n, command::run);
-  EXPECT_EQ(s.hl, 2);
-  ASSERT_TRUE(std::holds_alternative<std::int32_t>(s.k));
-  EXPECT_EQ(std::get<std::int32_t>(s.k), 1'000'000);
-  EXPECT_EQ(s.l, 7);
-  EXPECT_EQ(s.m, 1);
+  EXPECT_EQ(s.command, command::run);
+  EXPECT_EQ(s.liftLevel, 2);
+  ASSERT_TRUE(std::holds_alternative<std::int32_t>(s.pauseCount));
+  EXPECT_EQ(std::get<std::int32_t>(s.pauseCount), 1'000'000);
+  EXPECT_EQ(s.phase, 7);
+  EXPECT_EQ(s.reverseRun, 1);
 }
 
 }  // namespace

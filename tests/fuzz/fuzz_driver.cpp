@@ -92,14 +92,14 @@ bool FuzzDriver::showFrame(int slot) {
   firstPass_ = false;
   if (slot >= 0 && static_cast<std::size_t>(slot) < figures_.slotShows.size())
     ++figures_.slotShows[static_cast<std::size_t>(slot)];
-  if (state_.nm == 1) ++figures_.scrubPasses;
-  pauseOfPass_ = state_.k;
-  state_.k = kNoCounting;
+  if (state_.mouseMode == 1) ++figures_.scrubPasses;
+  pauseOfPass_ = state_.pauseCount;
+  state_.pauseCount = kNoCounting;
   return true;
 }
 
 void FuzzDriver::pumpEvents() {
-  if (inLoop_) state_.k = pauseOfPass_;
+  if (inLoop_) state_.pauseCount = pauseOfPass_;
   if (failed() || programEnded_) return;
   if (!source_.nextBurst(burst_)) {
     sourceDry_ = true;
@@ -116,13 +116,16 @@ void FuzzDriver::checkPass(int slot, const TransitionRow* row) {
   const RunState& s = state_;
   if (row == nullptr) return fail("the pass started in a situation no transition covers");
   if (slot < 0 || slot >= 54) return fail("slot " + std::to_string(slot) + " shown");
-  if (slot != 18 * s.hl + s.l) return fail("slot " + std::to_string(slot) + " does not show hl and l");
-  if (s.m == 1 && s.mm == 1) return fail("m and mm both 1 after a pass");
-  if ((s.m != 0 && s.m != 1) || (s.mm != 0 && s.mm != 1)) return fail("a run flag is neither 0 nor 1");
-  if (s.n != 0 && s.n != 1) return fail("request code " + std::to_string(s.n) + " left after a pass");
-  if (s.l < 0 || s.l > 17) return fail("phase l out of 0..17");
-  if (s.hl < 0 || s.hl > 2) return fail("lift level hl out of 0..2");
-  if (s.nm != 0 && s.nm != 1) return fail("mouse mode nm neither 0 nor 1");
+  if (slot != 18 * s.liftLevel + s.phase)
+    return fail("slot " + std::to_string(slot) + " does not show the lift level and phase");
+  if (s.reverseRun == 1 && s.forwardRun == 1) return fail("both run flags 1 after a pass");
+  if ((s.reverseRun != 0 && s.reverseRun != 1) || (s.forwardRun != 0 && s.forwardRun != 1))
+    return fail("a run flag is neither 0 nor 1");
+  if (s.command != 0 && s.command != 1)
+    return fail("request code " + std::to_string(s.command) + " left after a pass");
+  if (s.phase < 0 || s.phase > 17) return fail("phase out of 0..17");
+  if (s.liftLevel < 0 || s.liftLevel > 2) return fail("lift level out of 0..2");
+  if (s.mouseMode != 0 && s.mouseMode != 1) return fail("mouse mode neither 0 nor 1");
   if (firstPass_ && slot != 37) return fail("first pass of a program showed slot " + std::to_string(slot));
   if (const auto diff = differencesFromModel(s, model_); !diff.empty())
     return fail(std::string("pass by \"") + row->situation + "\": " + diff);
@@ -177,14 +180,15 @@ void FuzzDriver::checkPointerMove(const InputEvent& e, const RunState& before, I
   if (finiteInBox && outcome != InputOutcome::handled) return fail("a position inside the box was refused");
   if (!cameFromPixel(e)) return;
   if (outcome != InputOutcome::handled) return fail("a pixel position was refused");
-  if (before.nm != 0) return;
-  const auto* count = std::get_if<float>(&state_.k);
-  if (count == nullptr || !std::isfinite(*count)) return fail("speed mode left no finite single-precision k");
-  const double k = *count;
-  if (e.origin == PointerOrigin::picture && !(k >= 0.0 && k < kLargestPictureCount))
-    return fail("k outside 0 .. 70 × 14.882798 × 15 over the picture");
-  if (e.origin == PointerOrigin::hiddenBoxPart && !(k >= 0.0 && k < kScrubCount))
-    return fail("k outside 0 .. 80,000 over the box");
+  if (before.mouseMode != 0) return;
+  const auto* count = std::get_if<float>(&state_.pauseCount);
+  if (count == nullptr || !std::isfinite(*count))
+    return fail("speed mode left no finite single-precision pause count");
+  const double pause = *count;
+  if (e.origin == PointerOrigin::picture && !(pause >= 0.0 && pause < kLargestPictureCount))
+    return fail("pause count outside 0 .. 70 × 14.882798 × 15 over the picture");
+  if (e.origin == PointerOrigin::hiddenBoxPart && !(pause >= 0.0 && pause < kScrubCount))
+    return fail("pause count outside 0 .. 80,000 over the box");
 }
 
 void FuzzDriver::remember(const Trace& t) { recent_[traced_++ % recent_.size()] = t; }

@@ -68,7 +68,7 @@ private:
   BurstSource& source_;             // where the events come from
   RunState state_;                  // the engine's run state
   ReferenceModel model_;            // the reference the engine is compared with
-  PauseCount pauseOfPass_;          // k of the current pass, held while its pause is skipped
+  PauseCount pauseOfPass_;          // pause count of the current pass, held while its pause is skipped
   std::vector<InputEvent> burst_;   // events of the current pump
   bool inLoop_ = false;             // false while the frames load
   bool firstPass_ = false;          // the next pass is the first of its program

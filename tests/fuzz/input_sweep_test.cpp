@@ -37,31 +37,31 @@ std::vector<Situation> situations() {
   {
     // A reverse run taken into scrub mode, at lift level 1, after a move up.
     Situation s{"reverse run in scrub mode", {}, {}};
-    s.state.k = 80'000;
-    s.state.l = 9;
-    s.state.m = 1;
-    s.state.n = 1;
-    s.state.nm = 1;
-    s.state.yyy = 3.5f;
-    s.state.n1 = 1;
-    s.state.m1 = 1;
-    s.state.hl = 1;
-    s.model.pause = std::int32_t{80'000};
+    s.state.pauseCount = 80'000;
+    s.state.phase = 9;
+    s.state.reverseRun = 1;
+    s.state.command = 1;
+    s.state.mouseMode = 1;
+    s.state.lastScrubY = 3.5f;
+    s.state.savedCommand = 1;
+    s.state.savedReverseRun = 1;
+    s.state.liftLevel = 1;
+    s.model.pauseCount = std::int32_t{80'000};
     s.model.phase = 9;
-    s.model.reverseFlag = 1;
+    s.model.reverseRun = 1;
     s.model.command = 1;
     s.model.scrubbing = true;
     s.model.lastScrubY = 3.5f;
     s.model.savedCommand = 1;
-    s.model.savedReverseFlag = 1;
+    s.model.savedReverseRun = 1;
     s.model.liftLevel = 1;
     out.push_back(s);
   }
   {
     Situation s{"hold at lift level 0 with a speed set", {}, {}};
-    s.state.k = 1234.5f;
-    s.state.l = 17;
-    s.model.pause = 1234.5f;
+    s.state.pauseCount = 1234.5f;
+    s.state.phase = 17;
+    s.model.pauseCount = 1234.5f;
     s.model.phase = 17;
     out.push_back(s);
   }
@@ -105,18 +105,18 @@ TEST(EveryPixelOfTheBox, GivesAFinitePauseBelowTheScrubCount) {
       const float x = pointerXForColumn(col);
       const float y = pointerYForRow(row);
       ASSERT_EQ(applyPointerMove(state, x, y), InputOutcome::handled) << col << ", " << row;
-      const float* k = std::get_if<float>(&state.k);
-      ASSERT_NE(k, nullptr) << col << ", " << row;
-      ASSERT_EQ(*k, speedModePauseCount(x, y)) << col << ", " << row;
-      ASSERT_TRUE(*k >= 0.0f && *k < 80'000.0f) << col << ", " << row << ": " << *k;
-      ASSERT_GE(*k, left) << col << ", " << row;
-      ASSERT_GE(*k, rowAbove[col]) << col << ", " << row;
+      const float* count = std::get_if<float>(&state.pauseCount);
+      ASSERT_NE(count, nullptr) << col << ", " << row;
+      ASSERT_EQ(*count, speedModePauseCount(x, y)) << col << ", " << row;
+      ASSERT_TRUE(*count >= 0.0f && *count < 80'000.0f) << col << ", " << row << ": " << *count;
+      ASSERT_GE(*count, left) << col << ", " << row;
+      ASSERT_GE(*count, rowAbove[col]) << col << ", " << row;
       if (row < kPictureRows) {
-        ASSERT_LT(*k, largestOverPicture) << col << ", " << row;
-        largestSeenOverPicture = std::max(largestSeenOverPicture, *k);
+        ASSERT_LT(*count, largestOverPicture) << col << ", " << row;
+        largestSeenOverPicture = std::max(largestSeenOverPicture, *count);
       }
-      left = *k;
-      rowAbove[col] = *k;
+      left = *count;
+      rowAbove[col] = *count;
     }
   }
   // The bottom-right pixel of the picture gives the longest pause over it.
@@ -152,10 +152,10 @@ TEST_P(ExtremeCoordinates, SpeedModeRefusesOnlyProductsAFloatCannotHold) {
     EXPECT_TRUE(sameRunState(state, before)) << describe(state);
   } else {
     EXPECT_EQ(outcome, InputOutcome::handled);
-    const float* k = std::get_if<float>(&state.k);
-    ASSERT_NE(k, nullptr);
-    EXPECT_TRUE(std::isfinite(*k));
-    EXPECT_EQ(*k, speedModePauseCount(move.x, move.y));
+    const float* count = std::get_if<float>(&state.pauseCount);
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(std::isfinite(*count));
+    EXPECT_EQ(*count, speedModePauseCount(move.x, move.y));
   }
 }
 
@@ -164,7 +164,7 @@ TEST_P(ExtremeCoordinates, ScrubModeOnlyComparesY) {
   RunState state;
   initialiseRunState(state);
   applyClick(state);
-  state.yyy = 2.0f;
+  state.lastScrubY = 2.0f;
   ReferenceModel model;
   model.startLoop();
   model.click();
@@ -174,7 +174,7 @@ TEST_P(ExtremeCoordinates, ScrubModeOnlyComparesY) {
   EXPECT_EQ(applyPointerMove(state, move.x, move.y), InputOutcome::handled);
   model.pointerMove(move.x, move.y);
   EXPECT_EQ(differencesFromModel(state, model), "");
-  EXPECT_EQ(state.n, move.y >= 2.0f ? 2 : -2);
+  EXPECT_EQ(state.command, move.y >= 2.0f ? 2 : -2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,10 +22,10 @@ constexpr TransitionRow kTransitions[] = {
     {"step forward, a flag set", 2, FlagCondition::oneSet, 0, true, 0, 0, 0},
 };
 
-bool flagsFit(FlagCondition condition, int reverseFlag, int forwardFlag) {
-  const bool clear = reverseFlag == 0 && forwardFlag == 0;
-  const bool onlyReverse = reverseFlag == 1 && forwardFlag == 0;
-  const bool onlyForward = reverseFlag == 0 && forwardFlag == 1;
+bool flagsFit(FlagCondition condition, int reverseRun, int forwardRun) {
+  const bool clear = reverseRun == 0 && forwardRun == 0;
+  const bool onlyReverse = reverseRun == 1 && forwardRun == 0;
+  const bool onlyForward = reverseRun == 0 && forwardRun == 1;
   switch (condition) {
     case FlagCondition::any:
       return clear || onlyReverse || onlyForward;
@@ -72,13 +72,13 @@ constexpr KeyRow kKeys[] = {
 
 std::span<const TransitionRow> transitionTable() { return kTransitions; }
 
-bool rowFits(const TransitionRow& row, int command, int reverseFlag, int forwardFlag) {
-  return row.command == command && flagsFit(row.flags, reverseFlag, forwardFlag);
+bool rowFits(const TransitionRow& row, int command, int reverseRun, int forwardRun) {
+  return row.command == command && flagsFit(row.flags, reverseRun, forwardRun);
 }
 
-const TransitionRow* findTransition(int command, int reverseFlag, int forwardFlag) {
+const TransitionRow* findTransition(int command, int reverseRun, int forwardRun) {
   for (const auto& row : kTransitions) {
-    if (rowFits(row, command, reverseFlag, forwardFlag)) return &row;
+    if (rowFits(row, command, reverseRun, forwardRun)) return &row;
   }
   return nullptr;
 }
@@ -100,18 +100,18 @@ float speedModePauseCount(float x, float y) {
 
 void ReferenceModel::startLoop() {
   command = 1;
-  pause = std::int32_t{1'000'000};
+  pauseCount = std::int32_t{1'000'000};
   liftLevel = 2;
 }
 
 const TransitionRow* ReferenceModel::pass() {
-  const TransitionRow* row = findTransition(command, reverseFlag, forwardFlag);
+  const TransitionRow* row = findTransition(command, reverseRun, forwardRun);
   if (row == nullptr) return nullptr;
   phase = ((phase + row->phaseChange) % kPhases + kPhases) % kPhases;
   if (row->setsSituation) {
     command = row->commandAfter;
-    reverseFlag = row->reverseFlagAfter;
-    forwardFlag = row->forwardFlagAfter;
+    reverseRun = row->reverseRunAfter;
+    forwardRun = row->forwardRunAfter;
   }
   return row;
 }
@@ -145,10 +145,10 @@ InputOutcome ReferenceModel::keyPress(std::int16_t charCode) {
 InputOutcome ReferenceModel::pointerMove(float x, float y) {
   if (!scrubbing) {
     if (speedProductIsFloatingPointError(x, y)) return InputOutcome::floatingPointError;
-    pause = speedModePauseCount(x, y);
+    pauseCount = speedModePauseCount(x, y);
     return InputOutcome::handled;
   }
-  pause = std::int32_t{80'000};
+  pauseCount = std::int32_t{80'000};
   command = y >= lastScrubY ? 2 : -2;
   lastScrubY = y;
   return InputOutcome::handled;
@@ -157,14 +157,14 @@ InputOutcome ReferenceModel::pointerMove(float x, float y) {
 void ReferenceModel::click() {
   if (!scrubbing) {
     savedCommand = command;
-    savedForwardFlag = forwardFlag;
-    savedReverseFlag = reverseFlag;
+    savedForwardRun = forwardRun;
+    savedReverseRun = reverseRun;
     scrubbing = true;
   } else {
     scrubbing = false;
     command = savedCommand;
-    forwardFlag = savedForwardFlag;
-    reverseFlag = savedReverseFlag;
+    forwardRun = savedForwardRun;
+    reverseRun = savedReverseRun;
   }
 }
 

@@ -27,19 +27,19 @@ struct TransitionRow {
   int phaseChange;        // change of the phase over the pass, in steps (modulo 18)
   bool setsSituation;     // false: command and flags stay as they were
   int commandAfter;       // command code after the pass, when setsSituation
-  int reverseFlagAfter;   // reverse-run flag after the pass, when setsSituation
-  int forwardFlagAfter;   // forward-run flag after the pass, when setsSituation
+  int reverseRunAfter;    // reverse-run flag after the pass, when setsSituation
+  int forwardRunAfter;    // forward-run flag after the pass, when setsSituation
 };
 
 // The whole table, one row per situation the loop can meet.
 std::span<const TransitionRow> transitionTable();
 
 // True when `row` applies to a pass that starts with `command` and the given run flags.
-bool rowFits(const TransitionRow& row, int command, int reverseFlag, int forwardFlag);
+bool rowFits(const TransitionRow& row, int command, int reverseRun, int forwardRun);
 
 // The row for a pass that starts with command `command` and the given run flags, or null
 // when no row fits: the run state is then in a situation the loop must never meet.
-const TransitionRow* findTransition(int command, int reverseFlag, int forwardFlag);
+const TransitionRow* findTransition(int command, int reverseRun, int forwardRun);
 
 // True when the speed-mode pointer rule must report the floating-point error for (x, y):
 // the processor flags the product as invalid, divided by zero or overflowed, or the
@@ -70,17 +70,17 @@ public:
   // The frame slot of the current lift level and phase.
   int frameSlot() const { return 18 * liftLevel + phase; }
 
-  int phase = 0;                      // phase shown, 0..17
-  int command = 0;                    // command code
-  int reverseFlag = 0;                // reverse-run flag
-  int forwardFlag = 0;                // forward-run flag
-  int liftLevel = 0;                  // lift level, 0..2
-  bool scrubbing = false;             // true in scrub mode, false in speed mode
-  float lastScrubY = 0.0f;            // Y of the latest scrub-mode move
-  int savedCommand = 0;               // command set aside when scrub mode began
-  int savedForwardFlag = 0;           // forward-run flag set aside then
-  int savedReverseFlag = 0;           // reverse-run flag set aside then
-  PauseCount pause{std::int32_t{0}};  // pause count
+  int phase = 0;                           // phase shown, 0..17
+  int command = 0;                         // command code
+  int reverseRun = 0;                      // reverse-run flag
+  int forwardRun = 0;                      // forward-run flag
+  int liftLevel = 0;                       // lift level, 0..2
+  bool scrubbing = false;                  // true in scrub mode, false in speed mode
+  float lastScrubY = 0.0f;                 // Y of the latest scrub-mode move
+  int savedCommand = 0;                    // command set aside when scrub mode began
+  int savedForwardRun = 0;                 // forward-run flag set aside then
+  int savedReverseRun = 0;                 // reverse-run flag set aside then
+  PauseCount pauseCount{std::int32_t{0}};  // pause count
 };
 
 }  // namespace velmirun::fuzz

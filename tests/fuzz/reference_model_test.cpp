@@ -19,7 +19,8 @@ TEST(TransitionTable, HasExactlyOneRowForEveryValidSituation) {
       for (const auto& row : transitionTable()) matches += rowFits(row, command, flags[0], flags[1]) ? 1 : 0;
       // "hold" with a run flag set is the one situation the loop never meets.
       const bool reachable = !(command == 0 && (flags[0] == 1 || flags[1] == 1));
-      EXPECT_EQ(matches, reachable ? 1 : 0) << "n " << command << ", m " << flags[0] << ", mm " << flags[1];
+      EXPECT_EQ(matches, reachable ? 1 : 0)
+          << "command " << command << ", reverse run " << flags[0] << ", forward run " << flags[1];
     }
   }
 }
@@ -33,10 +34,10 @@ TEST(TransitionTable, HasNoRowForBothFlagsOrUnknownCodes) {
 
 struct KnownRun {
   const char* name;
-  int phase;        // phase shown before the request
-  int command;      // command at the start of the first pass
-  int reverseFlag;  // run flags at the start of the first pass
-  int forwardFlag;
+  int phase;       // phase shown before the request
+  int command;     // command at the start of the first pass
+  int reverseRun;  // run flags at the start of the first pass
+  int forwardRun;
   std::vector<int> shown;  // phases the following passes show
 };
 
@@ -49,8 +50,8 @@ TEST_P(ModelRuns, ShowTheKnownPhases) {
   ReferenceModel model;
   model.phase = run.phase;
   model.command = run.command;
-  model.reverseFlag = run.reverseFlag;
-  model.forwardFlag = run.forwardFlag;
+  model.reverseRun = run.reverseRun;
+  model.forwardRun = run.forwardRun;
   std::vector<int> shown;
   for (std::size_t i = 0; i < run.shown.size(); ++i) {
     ASSERT_NE(model.pass(), nullptr);

@@ -16,12 +16,12 @@ bool samePause(const PauseCount& a, const PauseCount& b) {
   return sameBits(std::get<float>(a), std::get<float>(b));
 }
 
-std::string pauseText(const PauseCount& k) {
+std::string pauseText(const PauseCount& pauseCount) {
   char text[48];
-  if (const auto* whole = std::get_if<std::int32_t>(&k)) {
+  if (const auto* whole = std::get_if<std::int32_t>(&pauseCount)) {
     std::snprintf(text, sizeof text, "%d (whole)", *whole);
   } else {
-    std::snprintf(text, sizeof text, "%.9g (single)", static_cast<double>(std::get<float>(k)));
+    std::snprintf(text, sizeof text, "%.9g (single)", static_cast<double>(std::get<float>(pauseCount)));
   }
   return text;
 }
@@ -34,35 +34,42 @@ void noteInt(std::string& out, const char* name, int engine, int model) {
 }  // namespace
 
 bool sameRunState(const RunState& a, const RunState& b) {
-  return samePause(a.k, b.k) && a.l == b.l && a.m == b.m && a.mm == b.mm && a.n == b.n && a.nm == b.nm &&
-         sameBits(a.yyy, b.yyy) && a.n1 == b.n1 && a.mm1 == b.mm1 && a.m1 == b.m1 && a.hl == b.hl;
+  return samePause(a.pauseCount, b.pauseCount) && a.phase == b.phase && a.reverseRun == b.reverseRun &&
+         a.forwardRun == b.forwardRun && a.command == b.command && a.mouseMode == b.mouseMode &&
+         sameBits(a.lastScrubY, b.lastScrubY) && a.savedCommand == b.savedCommand &&
+         a.savedForwardRun == b.savedForwardRun && a.savedReverseRun == b.savedReverseRun &&
+         a.liftLevel == b.liftLevel;
 }
 
 std::string differencesFromModel(const RunState& state, const ReferenceModel& model) {
   std::string out;
-  if (!samePause(state.k, model.pause))
-    out += "k is " + pauseText(state.k) + ", expected " + pauseText(model.pause) + "; ";
-  noteInt(out, "l", state.l, model.phase);
-  noteInt(out, "m", state.m, model.reverseFlag);
-  noteInt(out, "mm", state.mm, model.forwardFlag);
-  noteInt(out, "n", state.n, model.command);
-  noteInt(out, "nm", state.nm, model.scrubbing ? 1 : 0);
-  if (!sameBits(state.yyy, model.lastScrubY)) {
-    out += "yyy is " + std::to_string(state.yyy) + ", expected " + std::to_string(model.lastScrubY) + "; ";
+  if (!samePause(state.pauseCount, model.pauseCount))
+    out +=
+        "pauseCount is " + pauseText(state.pauseCount) + ", expected " + pauseText(model.pauseCount) + "; ";
+  noteInt(out, "phase", state.phase, model.phase);
+  noteInt(out, "reverseRun", state.reverseRun, model.reverseRun);
+  noteInt(out, "forwardRun", state.forwardRun, model.forwardRun);
+  noteInt(out, "command", state.command, model.command);
+  noteInt(out, "mouseMode", state.mouseMode, model.scrubbing ? 1 : 0);
+  if (!sameBits(state.lastScrubY, model.lastScrubY)) {
+    out += "lastScrubY is " + std::to_string(state.lastScrubY) + ", expected " +
+           std::to_string(model.lastScrubY) + "; ";
   }
-  noteInt(out, "n1", state.n1, model.savedCommand);
-  noteInt(out, "mm1", state.mm1, model.savedForwardFlag);
-  noteInt(out, "m1", state.m1, model.savedReverseFlag);
-  noteInt(out, "hl", state.hl, model.liftLevel);
+  noteInt(out, "savedCommand", state.savedCommand, model.savedCommand);
+  noteInt(out, "savedForwardRun", state.savedForwardRun, model.savedForwardRun);
+  noteInt(out, "savedReverseRun", state.savedReverseRun, model.savedReverseRun);
+  noteInt(out, "liftLevel", state.liftLevel, model.liftLevel);
   return out;
 }
 
 std::string describe(const RunState& s) {
-  char text[200];
+  char text[320];
   std::snprintf(text, sizeof text,
-                "l %d, m %d, mm %d, n %d, hl %d, nm %d, yyy %.9g, n1 %d, mm1 %d, m1 %d, k ", s.l, s.m, s.mm,
-                s.n, s.hl, s.nm, static_cast<double>(s.yyy), s.n1, s.mm1, s.m1);
-  return text + pauseText(s.k);
+                "phase %d, reverseRun %d, forwardRun %d, command %d, liftLevel %d, mouseMode %d, "
+                "lastScrubY %.9g, savedCommand %d, savedForwardRun %d, savedReverseRun %d, pauseCount ",
+                s.phase, s.reverseRun, s.forwardRun, s.command, s.liftLevel, s.mouseMode,
+                static_cast<double>(s.lastScrubY), s.savedCommand, s.savedForwardRun, s.savedReverseRun);
+  return text + pauseText(s.pauseCount);
 }
 
 }  // namespace velmirun::fuzz

@@ -10,11 +10,11 @@
 
 #include "engine/run_state.h"
 #include "recording_platform.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/picture_box.h"
 #include "engine/pointer_scale.h"
 
-using velmirun::Form1;
+using velmirun::MainWindow;
 using velmirun::PictureBox;
 using velmirun::test::RecordingPlatform;
 namespace command = velmirun::command;
@@ -26,9 +26,9 @@ namespace {
 
 // What a key event may change: the command, the lift level, or the end of the program.
 struct KeyEffect {
-  int n = command::hold;  // command code after the event
-  int hl = 0;             // lift level after the event
-  bool quits = false;     // the quit action ran
+  int command = command::hold;  // command code after the event
+  int liftLevel = 0;            // lift level after the event
+  bool quits = false;           // the quit action ran
 };
 
 }  // namespace
@@ -91,33 +91,33 @@ private slots:
     QFETCH(KeyEffect, effect);
 
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     // Through the window, as the desktop delivers keys to the focused box.
     QKeyEvent event(type, key, modifiers, text);
-    QApplication::sendEvent(form.windowHandle(), &event);
+    QApplication::sendEvent(window.windowHandle(), &event);
 
-    QCOMPARE(form.runState().n, effect.n);
-    QCOMPARE(form.runState().hl, effect.hl);
+    QCOMPARE(window.host().runState().command, effect.command);
+    QCOMPARE(window.host().runState().liftLevel, effect.liftLevel);
     QCOMPARE(rec.endStatuses, effect.quits ? std::vector<int>{0} : std::vector<int>{});
   }
 
   // Keys typed in one pump: the last command decides, space presses add up.
   void keysAccumulateAsTheyArrive() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    for (const char c : QByteArray("+ / ")) QTest::keyClick(form.picture1(), c);
-    QCOMPARE(form.runState().n, command::stepBackRequest);
-    QCOMPARE(form.runState().hl, 2);
+    MainWindow window(nullptr, rec.platform());
+    for (const char c : QByteArray("+ / ")) QTest::keyClick(window.pictureBox(), c);
+    QCOMPARE(window.host().runState().command, command::stepBackRequest);
+    QCOMPARE(window.host().runState().liftLevel, 2);
   }
 
   // Esc twice in one pump ends the program once.
   void quitActionRunsOnce() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    QTest::keyClick(form.picture1(), Qt::Key_Escape);
-    QTest::keyClick(form.picture1(), Qt::Key_Escape);
+    MainWindow window(nullptr, rec.platform());
+    QTest::keyClick(window.pictureBox(), Qt::Key_Escape);
+    QTest::keyClick(window.pictureBox(), Qt::Key_Escape);
     QCOMPARE(rec.endStatuses, std::vector<int>{0});
   }
 
@@ -134,12 +134,12 @@ private slots:
     QFETCH(QPoint, inWindow);
     QFETCH(float, k);
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseMove(form.windowHandle(), QPoint(100, 100));
-    QTest::mouseMove(form.windowHandle(), inWindow);
-    const auto* single = std::get_if<float>(&form.runState().k);
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(window.windowHandle(), QPoint(100, 100));
+    QTest::mouseMove(window.windowHandle(), inWindow);
+    const auto* single = std::get_if<float>(&window.host().runState().pauseCount);
     QVERIFY(single);
     QCOMPARE(*single, k);
   }
@@ -147,35 +147,35 @@ private slots:
   // Moves with a button held act like any other, and report the button.
   void dragMovesCountLikeMoves() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy moves(form.picture1(), &PictureBox::pointerMoved);
-    QTest::mousePress(form.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
-    QTest::mouseMove(form.windowHandle(), QPoint(258, 194));
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy moves(window.pictureBox(), &PictureBox::pointerMoved);
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
+    QTest::mouseMove(window.windowHandle(), QPoint(258, 194));
     QVERIFY(!moves.isEmpty());
     const QList<QVariant> last = moves.takeLast();
     QCOMPARE(last.at(0).value<std::int16_t>(), PictureBox::kLeftButton);
-    QCOMPARE(std::get<float>(form.runState().k), 3906.7346f);
-    QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, QPoint(258, 194));
+    QCOMPARE(std::get<float>(window.host().runState().pauseCount), 3906.7346f);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, QPoint(258, 194));
   }
 
   // In scrub mode a move down or sideways requests a forward step, a move up a back step.
   void scrubModeFollowsTheDirection() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
-    QCOMPARE(form.runState().nm, mouse_mode::scrub);
-    QTest::mouseMove(form.windowHandle(), QPoint(100, 60));
-    QCOMPARE(form.runState().n, command::stepForwardRequest);  // first move: yyy was 0
-    QCOMPARE(form.runState().yyy, velmirun::scaleY(58));
-    QTest::mouseMove(form.windowHandle(), QPoint(100, 40));
-    QCOMPARE(form.runState().n, command::stepBackRequest);
-    QTest::mouseMove(form.windowHandle(), QPoint(200, 40));
-    QCOMPARE(form.runState().n, command::stepForwardRequest);
-    QCOMPARE(std::get<std::int32_t>(form.runState().k), 80'000);
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(window.host().runState().mouseMode, mouse_mode::scrub);
+    QTest::mouseMove(window.windowHandle(), QPoint(100, 60));
+    QCOMPARE(window.host().runState().command, command::stepForwardRequest);  // first move: lastScrubY was 0
+    QCOMPARE(window.host().runState().lastScrubY, velmirun::scaleY(58));
+    QTest::mouseMove(window.windowHandle(), QPoint(100, 40));
+    QCOMPARE(window.host().runState().command, command::stepBackRequest);
+    QTest::mouseMove(window.windowHandle(), QPoint(200, 40));
+    QCOMPARE(window.host().runState().command, command::stepForwardRequest);
+    QCOMPARE(std::get<std::int32_t>(window.host().runState().pauseCount), 80'000);
   }
 
   void clickSequences_data() {
@@ -196,36 +196,36 @@ private slots:
     QFETCH(int, clicks);
     QFETCH(int, doubleClicks);
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy clickSpy(form.picture1(), &PictureBox::clicked);
-    QSignalSpy doubleClickSpy(form.picture1(), &PictureBox::doubleClicked);
-    QWindow* window = form.windowHandle();
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clickSpy(window.pictureBox(), &PictureBox::clicked);
+    QSignalSpy doubleClickSpy(window.pictureBox(), &PictureBox::doubleClicked);
+    QWindow* handle = window.windowHandle();
     const QPoint at(200, 150);
     for (const QChar a : actions) {
       switch (a.toLatin1()) {
         case 'c':
-          QTest::mouseClick(window, Qt::LeftButton, {}, at);
+          QTest::mouseClick(handle, Qt::LeftButton, {}, at);
           break;
         case 'r':
-          QTest::mouseClick(window, Qt::RightButton, {}, at);
+          QTest::mouseClick(handle, Qt::RightButton, {}, at);
           break;
         case 'd':
-          QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+          QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
           break;
         case 'p':
-          QTest::mousePress(window, Qt::LeftButton, {}, at);
+          QTest::mousePress(handle, Qt::LeftButton, {}, at);
           break;
         case 'u':
-          QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+          QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
           break;
       }
     }
     QCOMPARE(clickSpy.count(), clicks);
     QCOMPARE(doubleClickSpy.count(), doubleClicks);
     // Each click toggles the mouse mode; a double-click ends the program.
-    QCOMPARE(form.runState().nm, clicks % 2);
+    QCOMPARE(window.host().runState().mouseMode, clicks % 2);
     QCOMPARE(rec.endStatuses, doubleClicks ? std::vector<int>{0} : std::vector<int>{});
   }
 
@@ -233,11 +233,11 @@ private slots:
   // handled.
   void doubleClickEndsAfterItsClick() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
-    QCOMPARE(form.runState().nm, mouse_mode::scrub);
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
+    QCOMPARE(window.host().runState().mouseMode, mouse_mode::scrub);
     QCOMPARE(rec.endStatuses, std::vector<int>{0});
   }
 };

@@ -13,11 +13,11 @@
 #include "frames/frame_store.h"
 #include "recording_platform.h"
 #include "ui/error_report.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/picture_box.h"
 #include "ui/termination_signal.h"
 
-using velmirun::Form1;
+using velmirun::MainWindow;
 using velmirun::test::RecordingPlatform;
 namespace command = velmirun::command;
 namespace mouse_mode = velmirun::mouse_mode;
@@ -25,32 +25,34 @@ namespace mouse_mode = velmirun::mouse_mode;
 namespace {
 
 // Queues a typed character for the box, to arrive in the next pump.
-void postKey(Form1& form, int key, const QString& text) {
-  QCoreApplication::postEvent(form.picture1(), new QKeyEvent(QEvent::KeyPress, key, {}, text));
+void postKey(MainWindow& window, int key, const QString& text) {
+  QCoreApplication::postEvent(window.pictureBox(), new QKeyEvent(QEvent::KeyPress, key, {}, text));
 }
 
 // Queues a left click (press and release) for the box.
-void postClick(Form1& form) {
+void postClick(MainWindow& window) {
   const QPointF at(100, 100);
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QCoreApplication::postEvent(form.picture1(), new QMouseEvent(type, at, at, Qt::LeftButton, held, {}));
+    QCoreApplication::postEvent(window.pictureBox(), new QMouseEvent(type, at, at, Qt::LeftButton, held, {}));
   }
 }
 
 // How many leading slots of the frame table hold a picture.
-int loadedSlots(const Form1& form) {
+int loadedSlots(const MainWindow& window) {
   int slot = 0;
-  while (slot < velmirun::kFrameSlots && !form.frame(slot).isNull()) ++slot;
+  while (slot < velmirun::kFrameSlots && !window.host().frame(slot).isNull()) ++slot;
   return slot;
 }
 
-bool showsSlot(const Form1& form, int slot) {
-  return form.picture1()->picture().cacheKey() == form.frame(slot).cacheKey();
+bool showsSlot(const MainWindow& window, int slot) {
+  return window.pictureBox()->picture().cacheKey() == window.host().frame(slot).cacheKey();
 }
 
 // The frame loop has shown its first frame: the box shows something other than slot 0.
-bool loopHasStarted(const Form1& form) { return !form.frame(0).isNull() && !showsSlot(form, 0); }
+bool loopHasStarted(const MainWindow& window) {
+  return !window.host().frame(0).isNull() && !showsSlot(window, 0);
+}
 
 }  // namespace
 
@@ -71,87 +73,88 @@ private slots:
   void endingDuringLoading() {
     QFETCH(QString, request);
     RecordingPlatform rec;
-    auto form = std::make_unique<Form1>(std::make_unique<velmirun::FrameStore>(), rec.platform());
+    auto window = std::make_unique<MainWindow>(std::make_unique<velmirun::FrameStore>(), rec.platform());
     velmirun::TerminationSignal termination;
-    connect(&termination, &velmirun::TerminationSignal::received, form.get(), &Form1::endOnRequest);
+    connect(&termination, &velmirun::TerminationSignal::received, window.get(),
+            [&window] { window->host().endOnRequest(); });
 
     if (request == "esc") {
-      postKey(*form, Qt::Key_Escape, "\x1b");
+      postKey(*window, Qt::Key_Escape, "\x1b");
     } else if (request == "double-click") {
       const QPointF at(100, 100);
-      QCoreApplication::postEvent(form->picture1(), new QMouseEvent(QEvent::MouseButtonDblClick, at, at,
-                                                                    Qt::LeftButton, Qt::LeftButton, {}));
+      QCoreApplication::postEvent(window->pictureBox(), new QMouseEvent(QEvent::MouseButtonDblClick, at, at,
+                                                                        Qt::LeftButton, Qt::LeftButton, {}));
     } else if (request == "close") {
-      QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
     } else {
       std::raise(SIGTERM);
     }
-    form->Form_Activate();
+    window->host().loadAndPlay();
 
     QCOMPARE(rec.endStatuses, std::vector<int>{0});
     QVERIFY(rec.errorMessages.isEmpty());
-    QCOMPARE(loadedSlots(*form), 2);
-    QVERIFY(showsSlot(*form, 0));
-    QCOMPARE(form->runState().n, command::hold);  // the initialisation never ran
+    QCOMPARE(loadedSlots(*window), 2);
+    QVERIFY(showsSlot(*window, 0));
+    QCOMPARE(window->host().runState().command, command::hold);  // the initialisation never ran
   }
 
   // Input during loading: keys are overwritten by the initialisation, a click stays. The
   // first pass shows slot 37; a watcher ends the run in the pump after it.
   void firstPassAfterLoading() {
     RecordingPlatform rec;
-    Form1 form(std::make_unique<velmirun::FrameStore>(), rec.platform());
-    postKey(form, Qt::Key_Space, " ");
-    postKey(form, Qt::Key_Asterisk, "*");
-    postClick(form);
+    MainWindow window(std::make_unique<velmirun::FrameStore>(), rec.platform());
+    postKey(window, Qt::Key_Space, " ");
+    postKey(window, Qt::Key_Asterisk, "*");
+    postClick(window);
     int pumpsInLoop = 0;
     QTimer watcher;
-    connect(&watcher, &QTimer::timeout, &form, [&] {
-      if (!loopHasStarted(form)) return;
+    connect(&watcher, &QTimer::timeout, &window, [&] {
+      if (!loopHasStarted(window)) return;
       ++pumpsInLoop;
-      QTest::keyClick(form.picture1(), Qt::Key_Escape);
+      QTest::keyClick(window.pictureBox(), Qt::Key_Escape);
     });
     watcher.start(0);
-    form.Form_Activate();
+    window.host().loadAndPlay();
 
     QCOMPARE(pumpsInLoop, 1);
     QCOMPARE(rec.endStatuses, std::vector<int>{0});
-    QCOMPARE(loadedSlots(form), velmirun::kFrameSlots);
-    QVERIFY(showsSlot(form, 37));
-    const velmirun::RunState& s = form.runState();
-    QCOMPARE(s.hl, 2);
-    QCOMPARE(s.l, 1);
-    QCOMPARE(std::get<std::int32_t>(s.k), 1'000'000);
-    QCOMPARE(s.nm, mouse_mode::scrub);
-    QCOMPARE(s.n1, command::stepForwardRequest);  // the "*" saved by the click
+    QCOMPARE(loadedSlots(window), velmirun::kFrameSlots);
+    QVERIFY(showsSlot(window, 37));
+    const velmirun::RunState& s = window.host().runState();
+    QCOMPARE(s.liftLevel, 2);
+    QCOMPARE(s.phase, 1);
+    QCOMPARE(std::get<std::int32_t>(s.pauseCount), 1'000'000);
+    QCOMPARE(s.mouseMode, mouse_mode::scrub);
+    QCOMPARE(s.savedCommand, command::stepForwardRequest);  // the "*" saved by the click
   }
 
   // The close box during the loop ends the program at the end of the pause; the frame
   // on show stays the last one shown.
   void closeDuringTheLoop() {
     RecordingPlatform rec;
-    Form1 form(std::make_unique<velmirun::FrameStore>(), rec.platform());
-    form.show();
+    MainWindow window(std::make_unique<velmirun::FrameStore>(), rec.platform());
+    window.show();
     int loopPumps = 0;
     QTimer watcher;
-    connect(&watcher, &QTimer::timeout, &form, [&] {
-      if (!loopHasStarted(form)) return;
-      if (++loopPumps == 3) form.close();
+    connect(&watcher, &QTimer::timeout, &window, [&] {
+      if (!loopHasStarted(window)) return;
+      if (++loopPumps == 3) window.close();
     });
     watcher.start(0);
-    form.Form_Activate();
+    window.host().loadAndPlay();
     QCOMPARE(loopPumps, 3);
     QCOMPARE(rec.endStatuses, std::vector<int>{0});
-    QVERIFY(showsSlot(form, 39));
+    QVERIFY(showsSlot(window, 39));
   }
 
   // A speed product that overflows single precision is the overflow run-time error: the
   // standard message, then the end with a failure status.
   void floatingPointErrorFromThePointer() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
+    MainWindow window(nullptr, rec.platform());
     const QPointF far(1e30, 1e30);
     QMouseEvent move(QEvent::MouseMove, far, far, Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(form.picture1(), &move);
+    QApplication::sendEvent(window.pictureBox(), &move);
     QCOMPARE(rec.errorMessages, QStringList{"Run-time error '6':\n\nOverflow"});
     QCOMPARE(rec.endStatuses, std::vector<int>{velmirun::kRunTimeErrorStatus});
     QVERIFY(velmirun::kRunTimeErrorStatus != 0);
@@ -160,10 +163,10 @@ private slots:
   // After the program has ended, a further request ends nothing a second time.
   void endingIsFinal() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.endOnRequest();
-    QTest::keyClick(form.picture1(), Qt::Key_Escape);
-    form.close();
+    MainWindow window(nullptr, rec.platform());
+    window.host().endOnRequest();
+    QTest::keyClick(window.pictureBox(), Qt::Key_Escape);
+    window.close();
     QCOMPARE(rec.endStatuses, std::vector<int>{0});
   }
 

@@ -13,21 +13,21 @@
 #include "frames/frame_renderer.h"
 #include "frames/frame_store.h"
 #include "recording_platform.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/picture_box.h"
 
-using velmirun::Form1;
 using velmirun::Frame;
 using velmirun::FrameStore;
+using velmirun::MainWindow;
 using velmirun::test::RecordingPlatform;
 
 namespace {
 
 // The picture area of the window's surface, in device pixels.
-QImage shownOnSurface(Form1& form) {
-  auto* surface = dynamic_cast<QImage*>(form.backingStore()->paintDevice());
+QImage shownOnSurface(MainWindow& window) {
+  auto* surface = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
   if (!surface) return {};
-  const qreal ratio = form.devicePixelRatio();
+  const qreal ratio = window.devicePixelRatio();
   const QRect area((QPointF(2, 2) * ratio).toPoint(),
                    (QSizeF(velmirun::kFrameWidth, velmirun::kFrameHeight) * ratio).toSize());
   QImage shown = surface->copy(area).convertToFormat(QImage::Format_RGB32);
@@ -70,39 +70,39 @@ private slots:
     QFETCH(QList<int>, slotRun);
     RecordingPlatform rec;
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-    Form1 form(std::make_unique<FrameStore>(ratio), rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) form.takeFrame(slot);
+    MainWindow window(std::make_unique<FrameStore>(ratio), rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) window.host().takeFrame(slot);
     for (int slot : slotRun) {
-      QVERIFY(form.showFrame(slot));
+      QVERIFY(window.host().showFrame(slot));
       // No pump: the assignment itself puts the changed tiles on the surface.
-      QCOMPARE(shownOnSurface(form), form.frame(slot).toImage());
+      QCOMPARE(shownOnSurface(window), window.host().frame(slot).toImage());
     }
-    QCOMPARE(shownOnSurface(form),
+    QCOMPARE(shownOnSurface(window),
              velmirun::renderFrame(slotRun.last(), ratio).convertToFormat(QImage::Format_RGB32));
   }
 
   void onlyTheChangedTilesAreRepainted() {
     RecordingPlatform rec;
-    Form1 form(std::make_unique<FrameStore>(), rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) form.takeFrame(slot);
-    QVERIFY(form.showFrame(40));
+    MainWindow window(std::make_unique<FrameStore>(), rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) window.host().takeFrame(slot);
+    QVERIFY(window.host().showFrame(40));
     QCoreApplication::processEvents();
     PaintRecorder recorder;
-    form.picture1()->installEventFilter(&recorder);
+    window.pictureBox()->installEventFilter(&recorder);
 
-    QVERIFY(form.showFrame(41));
-    const QRegion expected = form.frame(41).differenceFrom(form.frame(40)).translated(2, 2);
+    QVERIFY(window.host().showFrame(41));
+    const QRegion expected = window.host().frame(41).differenceFrom(window.host().frame(40)).translated(2, 2);
     QCOMPARE(recorder.painted, expected);
     QVERIFY(expected.boundingRect().width() * expected.boundingRect().height() < 512 * 384);
 
     // The same picture again: nothing changed, nothing is sent.
     recorder.painted = QRegion();
     recorder.paints = 0;
-    QVERIFY(form.showFrame(41));
+    QVERIFY(window.host().showFrame(41));
     QCOMPARE(recorder.paints, 0);
   }
 
@@ -115,48 +115,49 @@ private slots:
     if (!standard || !dense) QSKIP("needs a screen of ratio 1 and one of ratio 2");
 
     RecordingPlatform rec;
-    Form1 form(std::make_unique<FrameStore>(1.0), rec.platform());
-    form.move(standard->geometry().topLeft() + QPoint(20, 20));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) form.takeFrame(slot);
-    QVERIFY(form.showFrame(40));
-    QCOMPARE(form.frame(40).devicePixelRatio(), 1.0);
+    MainWindow window(std::make_unique<FrameStore>(1.0), rec.platform());
+    window.move(standard->geometry().topLeft() + QPoint(20, 20));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) window.host().takeFrame(slot);
+    QVERIFY(window.host().showFrame(40));
+    QCOMPARE(window.host().frame(40).devicePixelRatio(), 1.0);
 
-    form.move(dense->geometry().topLeft() + QPoint(20, 20));
-    QTRY_COMPARE(form.devicePixelRatio(), 2.0);
+    window.move(dense->geometry().topLeft() + QPoint(20, 20));
+    QTRY_COMPARE(window.devicePixelRatio(), 2.0);
     // The pass goes on at once with the pictures it has; the new ones come when all are
     // drawn, in the background.
-    form.pumpEvents();
-    QCOMPARE(form.frame(40).devicePixelRatio(), 1.0);
-    QVERIFY(form.showFrame(41));
+    window.host().pumpEvents();
+    QCOMPARE(window.host().frame(40).devicePixelRatio(), 1.0);
+    QVERIFY(window.host().showFrame(41));
     int pumps = 1;
     QElapsedTimer waited;
     waited.start();
-    while (form.frame(40).devicePixelRatio() != 2.0 && waited.elapsed() < 30000) {
-      form.pumpEvents();
+    while (window.host().frame(40).devicePixelRatio() != 2.0 && waited.elapsed() < 30000) {
+      window.host().pumpEvents();
       ++pumps;
     }
-    QCOMPARE(form.frame(40).devicePixelRatio(), 2.0);
+    QCOMPARE(window.host().frame(40).devicePixelRatio(), 2.0);
     qInfo("new pictures after %d pumps, %lld ms", pumps, static_cast<long long>(waited.elapsed()));
     for (int slot = 0; slot < velmirun::kFrameSlots; ++slot)
-      QCOMPARE(form.frame(slot).toImage(),
+      QCOMPARE(window.host().frame(slot).toImage(),
                velmirun::renderFrame(slot, 2.0).convertToFormat(QImage::Format_RGB32));
     // The box draws the sharp picture. (The off-screen platform keeps the window's
     // surface at the old ratio, so look at what the box paints, at the window's ratio.)
-    QVERIFY(form.showFrame(42));
-    const QImage grabbed = form.picture1()
+    QVERIFY(window.host().showFrame(42));
+    const QImage grabbed = window.pictureBox()
                                ->grab(QRect(2, 2, velmirun::kFrameWidth, velmirun::kFrameHeight))
                                .toImage()
                                .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(grabbed, velmirun::renderFrame(42, 2.0).convertToFormat(QImage::Format_RGB32));
 
     // And back: the pictures follow again.
-    form.move(standard->geometry().topLeft() + QPoint(20, 20));
-    QTRY_COMPARE(form.devicePixelRatio(), 1.0);
+    window.move(standard->geometry().topLeft() + QPoint(20, 20));
+    QTRY_COMPARE(window.devicePixelRatio(), 1.0);
     waited.restart();
-    while (form.frame(40).devicePixelRatio() != 1.0 && waited.elapsed() < 30000) form.pumpEvents();
-    QCOMPARE(form.frame(40).devicePixelRatio(), 1.0);
+    while (window.host().frame(40).devicePixelRatio() != 1.0 && waited.elapsed() < 30000)
+      window.host().pumpEvents();
+    QCOMPARE(window.host().frame(40).devicePixelRatio(), 1.0);
     QVERIFY(rec.errorMessages.isEmpty());
   }
 };

@@ -9,11 +9,11 @@
 
 #include "frames/tile_pool.h"
 #include "recording_platform.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/picture_box.h"
 #include "engine/pointer_scale.h"
 
-using velmirun::Form1;
+using velmirun::MainWindow;
 using velmirun::PictureBox;
 using velmirun::test::RecordingPlatform;
 
@@ -40,29 +40,29 @@ class WindowSettingsTest : public QObject {
 private slots:
   void captionIsExact() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
+    MainWindow window(nullptr, rec.platform());
     const QString expected = "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit";
-    QCOMPARE(form.windowTitle(), expected);
-    QCOMPARE(form.windowTitle().size(), 78);
+    QCOMPARE(window.windowTitle(), expected);
+    QCOMPARE(window.windowTitle().size(), 78);
   }
 
   void clientAreaIsFixed() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.size(), QSize(516, 386));
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(516, 386));
     // Minimum equal to maximum is what tells the desktop the frame cannot be resized.
-    QCOMPARE(form.minimumSize(), QSize(516, 386));
-    QCOMPARE(form.maximumSize(), QSize(516, 386));
-    form.resize(800, 600);
-    QCOMPARE(form.size(), QSize(516, 386));
+    QCOMPARE(window.minimumSize(), QSize(516, 386));
+    QCOMPARE(window.maximumSize(), QSize(516, 386));
+    window.resize(800, 600);
+    QCOMPARE(window.size(), QSize(516, 386));
   }
 
   void titleBarOffersNoMinimiseOrMaximise() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    const Qt::WindowFlags flags = form.windowFlags();
+    MainWindow window(nullptr, rec.platform());
+    const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags.testFlag(Qt::Window));
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
@@ -83,21 +83,21 @@ private slots:
   void minimisedOrMaximisedWindowIsPutBack() {
     QFETCH(Qt::WindowStates, asked);
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.setWindowState(asked);
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setWindowState(asked);
     QCoreApplication::processEvents();
-    QCOMPARE(form.windowState(), Qt::WindowStates(Qt::WindowNoState));
-    QVERIFY(form.isVisible());
-    QCOMPARE(form.size(), QSize(516, 386));
+    QCOMPARE(window.windowState(), Qt::WindowStates(Qt::WindowNoState));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.size(), QSize(516, 386));
   }
 
   void pictureBoxGeometry() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    PictureBox* box = form.picture1();
-    QCOMPARE(box->parentWidget(), &form);
+    MainWindow window(nullptr, rec.platform());
+    PictureBox* box = window.pictureBox();
+    QCOMPARE(box->parentWidget(), &window);
     QCOMPARE(box->geometry(), QRect(0, 0, 516, 768));
     QCOMPARE(box->frameWidth(), 2);
     QCOMPARE(box->frameShadow(), QFrame::Sunken);
@@ -108,13 +108,13 @@ private slots:
 
   void pictureBoxHoldsTheKeyboardFocus() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.picture1());
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), window.pictureBox());
     // Tab types a character here; it must not move the focus away.
-    QTest::keyClick(form.picture1(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.picture1());
+    QTest::keyClick(window.pictureBox(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.pictureBox());
   }
 
   void assignmentSharesThePictureAndRefusesNull() {
@@ -130,10 +130,10 @@ private slots:
 
   void pictureIsDrawnUnscaledInsideTheEdge() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
+    MainWindow window(nullptr, rec.platform());
     const velmirun::Frame frame = markedFrame();
-    QVERIFY(form.picture1()->setPicture(frame));
-    const QImage shot = form.grab().toImage();
+    QVERIFY(window.pictureBox()->setPicture(frame));
+    const QImage shot = window.grab().toImage();
     QCOMPARE(shot.size(), QSize(516, 386));
     QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::red));
     QCOMPARE(shot.pixelColor(513, 2), QColor(Qt::green));
@@ -151,12 +151,12 @@ private slots:
   // waits for slot 1, before any event is pumped.
   void assignmentPaintsAtOnce() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
-    QVERIFY(form.picture1()->setPicture(markedFrame()));
-    auto* surface = dynamic_cast<QImage*>(form.backingStore()->paintDevice());
+    QVERIFY(window.pictureBox()->setPicture(markedFrame()));
+    auto* surface = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
     QVERIFY(surface);
     const qreal ratio = surface->devicePixelRatio();
     QCOMPARE(surface->pixelColor(QPoint(2, 2) * ratio), QColor(Qt::red));
@@ -165,9 +165,9 @@ private slots:
 
   void noPictureBeforeTheFirstAssignment() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    const QImage shot = form.grab().toImage();
-    const QColor face = form.picture1()->palette().color(QPalette::Button);
+    MainWindow window(nullptr, rec.platform());
+    const QImage shot = window.grab().toImage();
+    const QColor face = window.pictureBox()->palette().color(QPalette::Button);
     QCOMPARE(shot.pixelColor(258, 194), face);
   }
 
@@ -194,21 +194,21 @@ private slots:
     QCOMPARE(velmirun::scaleY(row), y);
 
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy moves(form.picture1(), &PictureBox::pointerMoved);
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy moves(window.pictureBox(), &PictureBox::pointerMoved);
     const QPoint inWindow(2 + column, 2 + row);
-    if (!form.rect().contains(inWindow)) {
+    if (!window.rect().contains(inWindow)) {
       // Below the window: reach the box directly, as a drag held outside would.
-      QMouseEvent move(QEvent::MouseMove, QPointF(inWindow), form.mapToGlobal(QPointF(inWindow)),
+      QMouseEvent move(QEvent::MouseMove, QPointF(inWindow), window.mapToGlobal(QPointF(inWindow)),
                        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(form.picture1(), &move);
+      QApplication::sendEvent(window.pictureBox(), &move);
     } else {
       // A move away first, so the move under test is a change of position. (QTest reads
       // the point (0, 0) as the window's centre, so no row may lead there.)
-      QTest::mouseMove(form.windowHandle(), QPoint(100, 100));
-      QTest::mouseMove(form.windowHandle(), inWindow);
+      QTest::mouseMove(window.windowHandle(), QPoint(100, 100));
+      QTest::mouseMove(window.windowHandle(), inWindow);
     }
     QVERIFY(!moves.isEmpty());
     const QList<QVariant> last = moves.takeLast();
@@ -218,27 +218,27 @@ private slots:
 
   void firstActivationStartsOnceAndQueued() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
+    MainWindow window(nullptr, rec.platform());
     QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&form, &activate);
+    QApplication::sendEvent(&window, &activate);
     // Queued: Qt finishes the activation before the program's own start runs.
     QCOMPARE(rec.activations, 0);
     QCoreApplication::processEvents();
     QCOMPARE(rec.activations, 1);
     // Switching away and back again starts nothing.
     QEvent deactivate(QEvent::WindowDeactivate);
-    QApplication::sendEvent(&form, &deactivate);
-    QApplication::sendEvent(&form, &activate);
+    QApplication::sendEvent(&window, &deactivate);
+    QApplication::sendEvent(&window, &activate);
     QCoreApplication::processEvents();
     QCOMPARE(rec.activations, 1);
   }
 
   void showingTheWindowActivatesIt() {
     RecordingPlatform rec;
-    Form1 form(nullptr, rec.platform());
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    MainWindow window(nullptr, rec.platform());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_COMPARE(rec.activations, 1);
   }
 };

@@ -28,7 +28,7 @@ function runEngineCases(engine, tableText) {
 
   function keyCode(name) {
     if (name === "space") return 32;
-    if (name === "esc") return 27;
+    if (name === "esc") return engine.ESCAPE_CODE;
     if (name === "enter") return 13;
     if (name.charAt(0) === "#" && name.length > 1) return parseInt(name.slice(1), 10);
     if (name.length !== 1) throw new Error("unknown key: " + name);
