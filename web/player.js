@@ -1,7 +1,8 @@
-// The page's player: shows slot 0, loads the other pictures with a pump after each, then
-// runs passes without end. Handlers only write the run state through the engine; each pass
-// reads it. The pause after a pass waits for its count steps times the player's cost of one
-// count step, on timers, never a busy loop.
+// The page's player: shows slot 0, takes the other pictures with a pump after each, then
+// runs passes without end. Pictures are decoded in the background, in the order the run
+// will want them, so the loop starts without waiting for all 54. Handlers only write the
+// run state through the engine; each pass reads it. The pause after a pass waits for its
+// count steps times the player's cost of one count step, on timers, never a busy loop.
 (function () {
   "use strict";
   var E = VelmirunEngine;
@@ -27,7 +28,7 @@
     state: s,
     passes: 0,             // passes run so far
     slot0At: null,         // performance.now() when slot 0 went on show
-    firstPassAt: null,     // performance.now() when the first pass showed its slot
+    firstPassAt: null,     // performance.now() when the first pass's picture went on show
     ended: false
   };
 
@@ -45,12 +46,62 @@
   }
 
   // A pass only names the slot; the canvas is painted once at the end of the task, which is
-  // all the screen can show of it.
+  // all the screen can show of it. A picture still being decoded is painted when it is
+  // there, if no later pass has named another slot by then.
+  var firstPassSlot = -1;  // the slot the first pass named
   function showFrame(slot) { wantedSlot = slot; }
   function paint() {
     if (wantedSlot === drawnSlot || wantedSlot < 0) return;
+    if (!bitmaps[wantedSlot]) {
+      need(wantedSlot, true);
+      return;
+    }
     context.drawImage(bitmaps[wantedSlot], 0, 0, canvas.width, canvas.height);
     drawnSlot = wantedSlot;
+    if (player.firstPassAt === null && drawnSlot === firstPassSlot) player.firstPassAt = performance.now();
+  }
+
+  // Decoding runs a few pictures at a time, the most wanted first, so the picture a pass
+  // waits for is never queued behind the whole set.
+  var DECODES_AT_ONCE = 2;
+  var decodesRunning = 0;
+  var decodeQueue = [];    // slots waiting for a decoder, most wanted first
+  var decodes = [];        // by slot: { promise, resolve, started }
+
+  // The promise of a slot's picture, decoded once; `urgent` puts it at the head of the queue.
+  function need(slot, urgent) {
+    var entry = decodes[slot];
+    if (!entry) {
+      entry = decodes[slot] = { started: false };
+      entry.promise = new Promise(function (resolve) { entry.resolve = resolve; });
+      decodeQueue.push(slot);
+    }
+    if (urgent && !entry.started) {
+      decodeQueue.splice(decodeQueue.indexOf(slot), 1);
+      decodeQueue.unshift(slot);
+    }
+    startDecodes();
+    return entry.promise;
+  }
+
+  function startDecodes() {
+    while (decodesRunning < DECODES_AT_ONCE && decodeQueue.length > 0) decodeNow(decodeQueue.shift());
+  }
+
+  function decodeNow(slot) {
+    var entry = decodes[slot];
+    entry.started = true;
+    ++decodesRunning;
+    decode(slot).then(function (bitmap) {
+      bitmaps[slot] = bitmap;
+    }, function (error) {
+      stop("The pictures could not be loaded: " + error.message + ".");
+    }).then(function () {
+      --decodesRunning;
+      entry.resolve();
+      if (slot === wantedSlot) paint();
+      startDecodes();
+    });
   }
 
   function stop(message) {
@@ -82,37 +133,47 @@
     try {
       do {
         program.next();  // one pass: reads the state, shows its slot, stops at its pump
-        if (player.firstPassAt === null) player.firstPassAt = performance.now();
+        if (firstPassSlot < 0) firstPassSlot = wantedSlot;
         player.passes++;
         // The pause takes the pause count once, at its start.
         due += E.countStepsFor(s) * P.countStepMilliseconds;
         ++ran;
         // Pauses shorter than a timer tick run back to back; their pumps find no input
         // that has not waited for the next one anyway. A pause without count steps
-        // (a pause count below 0) waits for nothing, as in the player.
-      } while (due <= now && ran < MOST_PASSES_PER_TASK);
+        // (a pause count below 0) waits for nothing, as in the player. A pass whose
+        // picture is still being decoded ends the task: the loop goes on once it is on show.
+      } while (bitmaps[wantedSlot] && due <= now && ran < MOST_PASSES_PER_TASK);
     } catch (error) {
       stop("The animation stopped: " + error.message + ".");
       return;
     }
-    paint();
-    timer = setTimeout(runPasses, Math.max(0, due - performance.now()));
+    need(wantedSlot, true).then(function () {
+      if (ended) return;
+      paint();
+      timer = setTimeout(runPasses, Math.max(0, due - performance.now()));
+    });
   }
 
   async function start() {
     canvas.focus();
     try {
-      bitmaps[0] = await decode(0);
+      await need(0);
+      if (ended) return;
       // Slot 0 goes on show before anything else; the program takes slot 1 and stops at
       // the pump that follows.
       program.next();
       paint();
       player.slot0At = performance.now();
-      var pending = [];
-      for (var slot = 1; slot < E.FRAME_SLOTS; ++slot) pending[slot] = decode(slot);
+      // Slot 0 reaches the screen before the loading goes on: the next frame is drawn with it.
+      await new Promise(function (resolve) { requestAnimationFrame(function () { setTimeout(resolve, 0); }); });
+      if (ended) return;
+      // The run starts at the starting level's phase 1 and goes forward: those pictures
+      // first, then the other levels.
+      var first = E.STARTUP_LIFT_LEVEL * E.PHASE_STEPS;
+      for (var step = 1; step <= E.PHASE_STEPS; ++step) need(first + step % E.PHASE_STEPS);
+      for (var slot = 1; slot < E.FRAME_SLOTS; ++slot) need(slot);
       for (slot = 1; slot < E.FRAME_SLOTS; ++slot) {
-        bitmaps[slot] = await pending[slot];  // the picture of the slot just taken
-        await pump();                         // input is handled after each taken slot
+        await pump();  // input is handled after each taken slot
         if (ended) return;
         if (slot < E.FRAME_SLOTS - 1) program.next();  // takes the next slot, up to its pump
       }
@@ -155,9 +216,27 @@
   canvas.addEventListener("click", function () {
     if (!ended) E.applyClick(s);
   });
+  // A double-click with a mouse stops the animation; a finger's or a pen's double tap
+  // does not, since on a touch screen two quick taps are how one scrubs.
+  var lastPointerType = "mouse";
+  canvas.addEventListener("pointerdown", function (event) { lastPointerType = event.pointerType; });
   canvas.addEventListener("dblclick", function (event) {
     event.preventDefault();
-    if (!ended && E.applyDoubleClick(s) === "quit") stop(STOPPED);
+    if (ended || lastPointerType !== "mouse") return;
+    if (E.applyDoubleClick(s) === "quit") stop(STOPPED);
+  });
+
+  // The buttons under the picture write exactly what their keys write.
+  var buttons = document.querySelectorAll("#touch button[data-key]");
+  Array.prototype.forEach.call(buttons, function (button) {
+    button.addEventListener("click", function () {
+      if (!ended) E.applyKeyPress(s, button.dataset.key.charCodeAt(0));
+    });
+    // The space bar on a focused button is the player's key, handled above; the button
+    // must not take it as a press too.
+    button.addEventListener("keyup", function (event) {
+      if (event.key === " ") event.preventDefault();
+    });
   });
 
   start();

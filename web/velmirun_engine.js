@@ -153,7 +153,9 @@ var VelmirunEngine = (function () {
   }
 
   return {
+    PHASE_STEPS: PHASE_STEPS,
     FRAME_SLOTS: FRAME_SLOTS,
+    STARTUP_LIFT_LEVEL: STARTUP_LIFT_LEVEL,
     ESCAPE_CODE: ESCAPE_CODE,
     newRunState: newRunState,
     initialiseRunState: initialiseRunState,

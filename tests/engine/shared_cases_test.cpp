@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -70,6 +71,16 @@ std::int16_t keyCode(const std::string& name) {
   return static_cast<std::int16_t>(name[0]);
 }
 
+// What each of the web page's buttons for touch screens types: the key of its command.
+std::int16_t buttonKeyCode(const std::string& name) {
+  static const std::map<std::string, char> keys = {{"run-forward", '+'}, {"run-backward", '-'},
+                                                   {"step-forward", '*'}, {"step-back", '/'},
+                                                   {"next-lift", ' '}};
+  const auto found = keys.find(name);
+  if (found == keys.end()) throw std::runtime_error("unknown button: " + name);
+  return static_cast<std::int16_t>(found->second);
+}
+
 std::pair<float, float> pair(const std::string& text) {
   const auto comma = text.find(',');
   if (comma == std::string::npos) throw std::runtime_error("expected two numbers: " + text);
@@ -124,6 +135,9 @@ public:
         shown.push_back("count=" + std::to_string(countStepsFor(s_.pauseCount)));
       } else if (kind == "key") {
         const auto code = keyCode(arg);
+        queue_.push_back([code](RunState& st) { return applyKeyPress(st, code); });
+      } else if (kind == "button") {
+        const auto code = buttonKeyCode(arg);
         queue_.push_back([code](RunState& st) { return applyKeyPress(st, code); });
       } else if (kind == "move") {
         const auto [x, y] = pair(arg);
@@ -207,7 +221,7 @@ TEST(SharedEngineCaseTable, HoldsCasesForEveryKindOfInput) {
     EXPECT_FALSE(c.expected.empty()) << c.name;
     for (const auto& t : c.tokens) all += t + " ";
   }
-  for (const char* kind : {"key:", "move:", "at:", "click", "dblclick", "load", "count"})
+  for (const char* kind : {"key:", "button:", "move:", "at:", "click", "dblclick", "load", "count"})
     EXPECT_NE(all.find(kind), std::string::npos) << kind;
 }
 

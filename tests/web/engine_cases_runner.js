@@ -35,6 +35,13 @@ function runEngineCases(engine, tableText) {
     return name.charCodeAt(0);
   }
 
+  // The key a button of the page types, read from the page's own button.
+  function buttonKeyCode(name) {
+    var button = document.querySelector('#touch button[data-command="' + name + '"]');
+    if (!button) throw new Error("unknown button: " + name);
+    return button.dataset.key.charCodeAt(0);
+  }
+
   function pair(text) {
     var parts = text.split(",");
     if (parts.length !== 2) throw new Error("expected two numbers: " + text);
@@ -91,6 +98,11 @@ function runEngineCases(engine, tableText) {
         case "key": {
           var code = keyCode(arg);
           queue.push(function (st) { return engine.applyKeyPress(st, code); });
+          break;
+        }
+        case "button": {
+          var pressed = buttonKeyCode(arg);
+          queue.push(function (st) { return engine.applyKeyPress(st, pressed); });
           break;
         }
         case "move": {

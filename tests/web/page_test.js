@@ -252,6 +252,118 @@ test("the page with 2x pictures shows the same slots, on a screen of either dens
   }
 });
 
+test("one line of instructions and a labelled button for every command that needs a key", async () => {
+  const watched = await open();
+  const { page } = watched;
+  const instructions = await page.$eval("#instructions", (e) => {
+    const box = e.getBoundingClientRect();
+    const picture = document.getElementById("picture").getBoundingClientRect();
+    return { text: e.textContent.replace(/\s+/g, " "), below: box.top >= picture.bottom, shown: box.height > 0 };
+  });
+  assert.ok(instructions.shown && instructions.below, "the instructions stand under the picture");
+  for (const word of ["+", "-", "*", "/", "Space", "pointer", "click", "Esc", "double-click"])
+    assert.ok(instructions.text.includes(word), `the instructions name ${word}: ${instructions.text}`);
+  const buttons = await page.$$eval("#touch button", (all) =>
+    all.map((b) => ({ command: b.dataset.command, key: b.dataset.key, label: b.getAttribute("aria-label") })));
+  assert.deepEqual(buttons.map((b) => b.command).sort(),
+                   ["next-lift", "run-backward", "run-forward", "step-back", "step-forward"]);
+  for (const b of buttons) assert.ok(b.label && b.label.length > 3, `${b.command} has a label`);
+  assertClean(watched);
+  await page.close();
+});
+
+// A phone in portrait: taps only.
+async function openOnPhone(width, height) {
+  const watched = await watchedPage(browser, fileUrl);
+  const { page } = watched;
+  await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await page.goto(fileUrl, { waitUntil: "load" });
+  watched.rect = await pictureRect(page);
+  return watched;
+}
+
+test("touch: the buttons hold, step, run back and change the level as their keys do", async () => {
+  const watched = await openOnPhone(390, 844);
+  const { page } = watched;
+  await waitPasses(page, 2);
+  const tap = async (command) => {
+    await page.tap(`#touch button[data-command="${command}"]`);
+    await waitPasses(page, 2);
+  };
+  // Screenshots of the picture are matched at 512 x 384; it is drawn smaller on a phone.
+  const slotNow = async () => {
+    const state = await page.evaluate(() => [window.velmirunPlayer.state.liftLevel, window.velmirunPlayer.state.phase]);
+    return 18 * state[0] + state[1];
+  };
+  await tap("step-forward");
+  const held = await slotNow();
+  await waitPasses(page, 3);
+  assert.equal(await slotNow(), held, "step forward holds the motion");
+  await tap("step-forward");
+  assert.equal(await slotNow(), 36 + phaseAfter(held, 1), "and steps one phase forward");
+  await tap("step-back");
+  assert.equal(await slotNow(), held, "step back steps one phase back");
+  await tap("run-backward");
+  const before = await slotNow();
+  await waitPasses(page, 3);
+  const back = (phase(before) - phase(await slotNow()) + 18) % 18;
+  assert.ok(back >= 1 && back <= 8, `run back runs backward: ${before} then ${await slotNow()}`);
+  await tap("run-forward");
+  const from = await slotNow();
+  await waitPasses(page, 3);
+  const ahead = (phase(await slotNow()) - phase(from) + 18) % 18;
+  assert.ok(ahead >= 1 && ahead <= 8, `run forward runs forward: ${from} then ${await slotNow()}`);
+  await tap("next-lift");
+  assert.equal(level(await slotNow()), 0, "next lift goes from level 2 to level 0");
+  assert.equal(await page.evaluate(() => window.velmirunPlayer.ended), false);
+  assertClean(watched);
+  await page.close();
+});
+
+test("touch: a double tap on the picture never stops the animation; a mouse double-click does", async () => {
+  const watched = await openOnPhone(390, 844);
+  const { page, rect } = watched;
+  await waitPasses(page, 2);
+  await page.evaluate(() => {
+    window.doubleClicks = 0;
+    document.getElementById("picture").addEventListener("dblclick", () => window.doubleClicks++);
+  });
+  const x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+  await page.touchscreen.tap(x, y);
+  await page.touchscreen.tap(x, y);
+  await waitPasses(page, 3);
+  // Whether or not the browser turned the taps into a double-click, the page goes on; and a
+  // double-click that follows a finger's touch is never taken as the mouse's.
+  await page.evaluate(() => {
+    const canvas = document.getElementById("picture");
+    canvas.dispatchEvent(new PointerEvent("pointerdown", { pointerType: "touch", bubbles: true }));
+    canvas.dispatchEvent(new MouseEvent("dblclick", { bubbles: true, cancelable: true }));
+  });
+  await waitPasses(page, 3);
+  assert.equal(await page.evaluate(() => window.velmirunPlayer.ended), false, "a double tap stopped it");
+  assert.ok(await page.evaluate(() => window.doubleClicks) >= 1);
+  await page.evaluate(() => {
+    const canvas = document.getElementById("picture");
+    canvas.dispatchEvent(new PointerEvent("pointerdown", { pointerType: "mouse", bubbles: true }));
+    canvas.dispatchEvent(new MouseEvent("dblclick", { bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => window.velmirunPlayer.ended, { timeout: 5000 });
+  assertClean(watched);
+  await page.close();
+});
+
+test("layout: nothing scrolls sideways on a laptop or a phone in either orientation", async () => {
+  for (const [width, height] of [[1280, 800], [390, 844], [844, 390]]) {
+    const watched = await openOnPhone(width, height);
+    const { page } = watched;
+    await waitPasses(page, 1);
+    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+    assert.ok(widths[0] <= widths[1], `${width} x ${height}: the page is ${widths[0]} px wide in ${widths[1]}`);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
 test("the shared table of cases passes against the page's engine", async () => {
   const watched = await open();
   const { page } = watched;
