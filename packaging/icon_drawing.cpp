@@ -249,9 +249,10 @@ void paintMechanismIcon(QPainter& painter, int size, const IconColours& colours,
   const double scale = size / kGrid;
   // Lines inside the parts: one grid unit, but never thinner than a device pixel.
   const double line = std::max(1.0, 1.0 / scale);
-  // The parts' outer edges, in grid units: a device pixel where edges are hard; where they
-  // are smooth, one grid unit but never less than two device pixels, so their outer pixel
-  // has the edge's own colour and not a blend with the part's lighter or darker face.
+  // The parts' outer edges, in grid units: a device pixel where edges are hard. Where they
+  // are smooth, never less than two device pixels, so their outer pixel has the edge's own
+  // colour and not a blend with the part's lighter or darker face; the same share of the
+  // size from 48 up, so the scalable icon looks like the drawn sizes.
   const double edge = edges == IconEdges::Hard ? 1.0 / scale : std::max(2.0 / scale, 4.0 / 3.0);
   // Smooth edges at small sizes reach further out than the layout's margin allows: shrink
   // the drawing about its centre until a clear device pixel remains on every side. Hard
