@@ -10,8 +10,10 @@
 #include <QSet>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "frames/palette.h"
 #include "packaging/application_icon.h"
 
 namespace {
@@ -73,9 +75,51 @@ double meanDifference(const QImage& a, const QImage& b) {
   return total / (4.0 * ia.width() * ia.height());
 }
 
-const QRgb kCamFace = qRgb(252, 252, 136);
-const QRgb kRoller = qRgb(255, 255, 255);
-const QRgb kCrosshair = qRgb(228, 0, 0);
+// The icon paints in the pictures' own colours.
+const QRgb kCamFace = velmirun::palette::kCamFill.rgb();
+const QRgb kRoller = velmirun::palette::kWhite.rgb();
+const QRgb kCrosshair = velmirun::palette::kCrosshair.rgb();
+
+// Relative luminance of a colour as WCAG defines it, 0 (black) to 1 (white).
+double relativeLuminance(QRgb colour) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+// WCAG contrast ratio of two colours, 1 to 21.
+double contrastRatio(QRgb a, QRgb b) {
+  const double la = relativeLuminance(a);
+  const double lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether a pixel of an icon image is covered: for a mask, set; otherwise fully opaque.
+bool covered(const QImage& image, const QImage& argb, int x, int y) {
+  return image.format() == QImage::Format_MonoLSB ? image.pixelIndex(x, y) == 1
+                                                  : qAlpha(argb.pixel(x, y)) == 255;
+}
+
+// Whether a pixel shows the desktop through: for a mask, clear; otherwise more than half
+// transparent. Outside the picture counts as clear.
+bool showsThrough(const QImage& image, const QImage& argb, int x, int y) {
+  if (!image.rect().contains(x, y)) return true;
+  return image.format() == QImage::Format_MonoLSB ? image.pixelIndex(x, y) == 0
+                                                  : qAlpha(argb.pixel(x, y)) < 128;
+}
+
+// The icon at every size it is installed or shown in.
+void addIconSizes() {
+  QTest::addColumn<QImage>("image");
+  const velmirun::IconImages images = velmirun::drawIconImages();
+  QTest::newRow("16x16, 16 colours") << images.sixteenColour16;
+  QTest::newRow("32x32, 16 colours") << images.sixteenColour32;
+  for (int size : {24, 48, 64, 128, 256})
+    QTest::newRow(qPrintable(QStringLiteral("%1x%1, full colour").arg(size)))
+        << velmirun::drawLargeIconImage(size);
+}
 
 }  // namespace
 
@@ -207,6 +251,101 @@ private slots:
     // The roller's centre and the cam's face are solid.
     QVERIFY(opaque(int(image.width() * 9.5 / 32), int(image.width() * 21.5 / 32)));
     QVERIFY(opaque(int(image.width() * 17.0 / 32), int(image.width() * 15.0 / 32)));
+  }
+
+  // Desktops place icons side by side: the drawing keeps clear of every edge, by a pixel at
+  // the small sizes and by a 32nd of the size at the large ones.
+  void keepsAMarginOnEverySide_data() {
+    addIconSizes();
+    QTest::newRow("32x32, 2 colours, masked") << velmirun::drawIconImages().twoColour32Mask;
+  }
+  void keepsAMarginOnEverySide() {
+    QFETCH(QImage, image);
+    const QImage argb =
+        image.format() == QImage::Format_MonoLSB
+            ? image.convertToFormat(QImage::Format_Mono).convertToFormat(QImage::Format_ARGB32)
+            : image.convertToFormat(QImage::Format_ARGB32);
+    const int size = image.width();
+    const int margin = std::max(1, size / 32);
+    // Anything painted at all, however faint, counts.
+    const auto painted = [&](int x, int y) {
+      return image.format() == QImage::Format_MonoLSB ? image.pixelIndex(x, y) == 1
+                                                      : qAlpha(argb.pixel(x, y)) > 0;
+    };
+    int left = size, right = -1, top = size, bottom = -1;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (painted(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    QVERIFY2(right >= 0, "a blank image");
+    const QString sides = QStringLiteral("clear pixels: left %1, right %2, top %3, bottom %4; at least %5")
+                              .arg(left)
+                              .arg(size - 1 - right)
+                              .arg(top)
+                              .arg(size - 1 - bottom)
+                              .arg(margin);
+    QVERIFY2(left >= margin && size - 1 - right >= margin && top >= margin && size - 1 - bottom >= margin,
+             qPrintable(sides));
+  }
+
+  // Every pixel along the drawing's outer edge, where it meets the desktop, stands out from
+  // a white panel and from a dark one (#202124) by at least 3 : 1, so the shapes read on
+  // both; a white or pale part left without an outline fails on white, an olive or dark one
+  // on the dark panel.
+  void outlineStandsOutOnLightAndDarkPanels_data() {
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QRgb>("panel");
+    const velmirun::IconImages images = velmirun::drawIconImages();
+    QList<QImage> pictures{images.sixteenColour16, images.sixteenColour32};
+    for (int size : {24, 48, 64, 128, 256}) pictures.append(velmirun::drawLargeIconImage(size));
+    for (const QImage& picture : pictures) {
+      for (const auto& [name, panel] :
+           {std::pair{"white", qRgb(255, 255, 255)}, {"#202124", qRgb(32, 33, 36)}})
+        QTest::newRow(qPrintable(QStringLiteral("%1x%1 on %2").arg(picture.width()).arg(name)))
+            << picture << panel;
+    }
+  }
+  void outlineStandsOutOnLightAndDarkPanels() {
+    QFETCH(QImage, image);
+    QFETCH(QRgb, panel);
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    // The outer edge: the first fully opaque pixel met going inward from a pixel where the
+    // desktop shows through, across at most one smoothed pixel.
+    QSet<QPair<int, int>> edge;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (!showsThrough(image, argb, x, y)) continue;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          int nx = x + dx, ny = y + dy;
+          if (!image.rect().contains(nx, ny) || showsThrough(image, argb, nx, ny)) continue;
+          if (!covered(image, argb, nx, ny)) {
+            nx += dx;
+            ny += dy;
+          }
+          if (image.rect().contains(nx, ny) && covered(image, argb, nx, ny)) edge.insert({nx, ny});
+        }
+      }
+    }
+    const int edgePixels = int(edge.size());
+    double lowest = 21.0;
+    QPoint lowestAt;
+    for (const auto& [x, y] : edge) {
+      const double contrast = contrastRatio(argb.pixel(x, y), panel);
+      if (contrast < lowest) {
+        lowest = contrast;
+        lowestAt = QPoint(x, y);
+      }
+    }
+    QVERIFY2(edgePixels >= 3 * image.width(), qPrintable(QString::number(edgePixels)));
+    QVERIFY2(lowest >= 3.0, qPrintable(QStringLiteral("%1 : 1 at (%2, %3), colour %4")
+                                           .arg(lowest, 0, 'f', 2)
+                                           .arg(lowestAt.x())
+                                           .arg(lowestAt.y())
+                                           .arg(QColor(argb.pixel(lowestAt)).name())));
   }
 
   // The build writes the files the desktop uses; they must hold the same pictures.

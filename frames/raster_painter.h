@@ -1,0 +1,27 @@
+#pragma once
+
+// Frame pictures as pixels. Parts that look the same in every picture are drawn once per
+// pixel ratio into sprites and copied in; the rest is painted for each picture.
+
+#include <QImage>
+
+#include "model/mechanism.h"
+
+class QPainter;
+
+namespace velmirun {
+
+// Draws the picture of one frame slot at the given device pixel ratio.
+QImage renderFrame(int slot, qreal devicePixelRatio = 1.0);
+
+// Draws the picture of one frame slot over the whole of `image`, which must be
+// (512 × dpr) × (384 × dpr) pixels with its device pixel ratio set to dpr.
+void paintFrame(QImage& image, int slot);
+
+// Draws the mechanism in any pose: (512 × dpr) × (384 × dpr) pixels, logical 512 × 384.
+QImage renderPose(const mechanism::Pose& pose, qreal devicePixelRatio = 1.0);
+
+// Paints the mechanism in `pose` onto a black 512 × 384 logical area.
+void paintPose(QPainter& painter, const mechanism::Pose& pose);
+
+}  // namespace velmirun
