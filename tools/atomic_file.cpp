@@ -240,6 +240,18 @@ bool checkOutput(const QByteArray& path, QString& error) {
   return true;
 }
 
+bool checkFolder(const QByteArray& dir, QString& error) {
+  QByteArray named;
+  const int fd = openTemporary(pathIn(dir, "probe"), named);
+  if (fd < 0) {
+    error = QString("cannot write into %1: %2").arg(argumentFromBytes(dir), reason(errno));
+    return false;
+  }
+  ::close(fd);
+  removeTemporary(named);
+  return true;
+}
+
 bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&, QString&)>& write,
                      QString& error) {
   const OutputTarget target = outputTarget(path);

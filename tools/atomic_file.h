@@ -38,6 +38,9 @@ OutputTarget outputTarget(const QByteArray& path);
 // whether a temporary can be made in the folder. On failure `error` says why, naming the file.
 bool checkOutput(const QByteArray& path, QString& error);
 
+// Checks that files can be made in the directory `dir`, by making a temporary one.
+bool checkFolder(const QByteArray& dir, QString& error);
+
 // Writes the file at `path` (bytes as the system takes them) through `write`, which fills
 // the device it is given and returns false with `error` set if it cannot. On failure the
 // message names the file and the system's reason, and nothing is left behind.

@@ -61,7 +61,7 @@ std::optional<QByteArray> outputDirectory(const QString& command, const QString&
   }
   // Trying is the only sure test: root passes access() on read-only and virtual file systems.
   QString error;
-  if (!checkOutput(pathIn(path, "probe"), error)) {
+  if (!checkFolder(path, error)) {
     status = fail(error);
     return std::nullopt;
   }
