@@ -80,9 +80,13 @@ QByteArray nameTemporary(int fd, const QByteArray& path) {
 // it 0666 less the umask. Returns the descriptor (or -1 with errno set) and sets `named`.
 int openTemporary(const QByteArray& path, QByteArray& named) {
   named.clear();
-  const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd >= 0) return fd;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  // A nameless file gets its name through /proc; without /proc (a bare chroot) it could not.
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  if (canName) {
+    const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  }
   std::lock_guard lock(temporariesLock());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray name = temporaryBeside(path);
