@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 #include "frames/frame_renderer.h"
 #include "frames/picture_block.h"
@@ -32,7 +33,13 @@ FrameStore::FrameStore(qreal devicePixelRatio, FirstPicture first)
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned count = std::min<unsigned>(cores, kFrameSlots - nextSlot_);
   workers_.reserve(count);
-  for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { drawRemainingSlots(); });
+  try {
+    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { drawRemainingSlots(); });
+  } catch (const std::system_error&) {
+    // The system would not start another thread: those that run share the work, and with
+    // none at all the pictures are drawn here.
+    if (workers_.empty()) drawRemainingSlots();
+  }
 }
 
 FrameStore::~FrameStore() {

@@ -16,6 +16,7 @@
 #include "tools/animation_writer.h"
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
+#include "tools/drawing_output.h"
 #include "tools/pose_options.h"
 
 namespace velmirun::tool {
@@ -37,7 +38,7 @@ int runAnimationCommand(const QStringList& arguments) {
   const QCommandLineOption fps("fps", "Frames per second, up to 100. Default: 10.", "F");
   const QCommandLineOption format("format", "webp or gif, whatever FILE is called.", "FORMAT");
   command.parser().addOptions({fps, format});
-  command.addPositional("FILE", "The animation file to write.");
+  command.addPositional("FILE", "The animation file to write, or - for standard output (with --format).");
   if (const auto status = command.parse(arguments, 1)) return *status;
 
   int status = kStatusOk;
@@ -55,6 +56,8 @@ int runAnimationCommand(const QStringList& arguments) {
                                           : QString("cannot tell the format of '%1'; name it .webp or .gif, "
                                                     "or give --format")
                                                 .arg(file));
+  const auto path = outputFile(command.name(), file, {}, status);
+  if (!path) return status;
 
   std::vector<mechanism::Pose> sequence;
   for (const double setting : choice->settings)
@@ -72,7 +75,7 @@ int runAnimationCommand(const QStringList& arguments) {
         sequence.begin() + long(first),
         sequence.begin() + long(std::min(sequence.size(), first + framesPerBatch)));
     return QtConcurrent::blockingMapped<QList<QImage>>(
-        batch, [scale](const mechanism::Pose& pose) { return renderPose(pose, scale); });
+        batch, [scale](const mechanism::Pose& pose) { return framePicture(pose, scale); });
   };
   QFuture<QList<QImage>> next = QtConcurrent::run(draw, size_t(0));
   for (size_t first = 0; first < sequence.size(); first += framesPerBatch) {
@@ -89,7 +92,7 @@ int runAnimationCommand(const QStringList& arguments) {
   const QByteArray content = writer->finish();
   if (content.isEmpty()) return fail(QString("cannot encode the animation for %1").arg(file));
   QString error;
-  if (!writeAtomically(nativeBytes(file), content, error)) return fail(error);
+  if (!writeAtomically(*path, content, error)) return fail(error);
   return kStatusOk;
 }
 

@@ -1,15 +1,45 @@
 #pragma once
 
-// Writing an output file so that it is either complete or not there: the content goes to a
-// temporary file in the same folder, which is renamed over the final name once written.
+// Writing output files so that they are either complete or not there. A regular file (or a
+// new name) is written under a temporary name in the same folder, synced, and renamed over
+// the final name; a symlink is followed to the file it names. Standard output ("-"), a FIFO
+// or a character device gets the bytes streamed to it. Nothing else is ever written over.
+// New files get mode 0666 less the umask (the system applies it when the file is made); a
+// replaced file keeps its permission bits.
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
 #include <functional>
+#include <mutex>
+#include <vector>
 
 namespace velmirun::tool {
+
+// What a path given for output turns out to be.
+enum class OutputKind {
+  NewFile,      // nothing there yet (or a dangling symlink): a regular file is made
+  RegularFile,  // replaced as a whole
+  Stream,       // standard output, a FIFO or a character device: written to as it is
+  Refused,      // a directory, socket, block device, or a path that cannot be looked at
+};
+
+struct OutputTarget {
+  OutputKind kind = OutputKind::Refused;
+  QByteArray path;  // what is written or renamed over: symlinks followed
+  QString why;      // for Refused: the reason
+};
+
+// Looks at `path` ("-" is standard output) without changing anything.
+OutputTarget outputTarget(const QByteArray& path);
+
+// Checks that `path` can be written before any work is done: refused kinds, and for files
+// whether a temporary can be made in the folder. On failure `error` says why, naming the file.
+bool checkOutput(const QByteArray& path, QString& error);
+
+// Checks that files can be made in the directory `dir`, by making a temporary one.
+bool checkFolder(const QByteArray& dir, QString& error);
 
 // Writes the file at `path` (bytes as the system takes them) through `write`, which fills
 // the device it is given and returns false with `error` set if it cannot. On failure the
@@ -20,7 +50,33 @@ bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&
 // The same for content that is ready.
 bool writeAtomically(const QByteArray& path, const QByteArray& content, QString& error);
 
+// Files that appear together or not at all: each is written under a temporary name as it
+// comes, and all are renamed at commit(). What was not committed is removed. add() may be
+// called from several threads.
+class FileSet {
+public:
+  FileSet() = default;
+  FileSet(const FileSet&) = delete;
+  FileSet& operator=(const FileSet&) = delete;
+  ~FileSet();
+
+  bool add(const QByteArray& path, const QByteArray& content, QString& error);
+  bool commit(QString& error);
+
+private:
+  struct Member {
+    QByteArray temporary;
+    QByteArray path;
+  };
+  std::mutex mutex_;
+  std::vector<Member> members_;
+};
+
 // `name` inside the directory `dir`, both as the system takes them.
 QByteArray pathIn(const QByteArray& dir, const QString& name);
+
+// From now on SIGINT, SIGTERM and SIGHUP remove every temporary file still there and end the
+// program with status 128 + the signal's number. Call first in main(), before any thread starts.
+void removeTemporariesOnSignals();
 
 }  // namespace velmirun::tool

@@ -1,10 +1,18 @@
 #include "tools/command_line.h"
 
+#include "tools/atomic_file.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace velmirun::tool {
 
@@ -30,22 +38,107 @@ int usageError(const QString& command, const QString& message) {
   return kStatusUsage;
 }
 
-std::optional<QByteArray> outputDirectory(const QString& argument, int& status) {
+std::optional<QByteArray> outputDirectory(const QString& command, const QString& argument, int& status) {
+  if (argument == "-") {
+    status = usageError(command, "standard output ('-') cannot take a set of files; name a directory");
+    return std::nullopt;
+  }
   const QByteArray path = nativeBytes(argument);
   struct stat info {};
   if (::stat(path.constData(), &info) != 0) {
-    status = fail(QString("output directory %1 does not exist").arg(argument));
+    status = usageError(
+        command, QString("output directory %1 does not exist; expected an existing directory").arg(argument));
     return std::nullopt;
   }
   if (!S_ISDIR(info.st_mode)) {
-    status = fail(QString("%1 is not a directory").arg(argument));
+    status =
+        usageError(command, QString("%1 is not a directory; expected an existing directory").arg(argument));
     return std::nullopt;
   }
   if (::access(path.constData(), W_OK) != 0) {
-    status = fail(QString("output directory %1 is not writable").arg(argument));
+    status = usageError(command, QString("output directory %1 is not writable").arg(argument));
+    return std::nullopt;
+  }
+  // Trying is the only sure test: root passes access() on read-only and virtual file systems.
+  QString error;
+  if (!checkFolder(path, error)) {
+    status = fail(error);
     return std::nullopt;
   }
   return path;
+}
+
+std::optional<QByteArray> outputFile(const QString& command, const QString& argument,
+                                     const QStringList& extensions, int& status) {
+  const QByteArray path = nativeBytes(argument);
+  const OutputTarget target = outputTarget(path);
+  if (target.kind == OutputKind::Stream) return path;
+  if (target.kind == OutputKind::Refused) {
+    status = fail(QString("cannot write %1: %2").arg(argument, target.why));
+    return std::nullopt;
+  }
+  const QString suffix = QFileInfo(argument).suffix().toLower();
+  if (!extensions.isEmpty() && !extensions.contains(suffix)) {
+    QStringList expected;
+    for (const QString& extension : extensions) expected << "." + extension;
+    status = usageError(command,
+                        QString("%1 does not end in %2; name the file so, or give '-' for standard output")
+                            .arg(argument, expected.join(" or ")));
+    return std::nullopt;
+  }
+  const qsizetype slash = target.path.lastIndexOf('/');
+  const QByteArray folder = slash < 0    ? QByteArray(".")
+                            : slash == 0 ? QByteArray("/")
+                                         : target.path.left(slash);
+  struct stat info {};
+  if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    status =
+        usageError(command, QString("the directory %1 for %2 does not exist; expected a file in an existing "
+                                    "directory")
+                                .arg(argumentFromBytes(folder), argument));
+    return std::nullopt;
+  }
+  QString error;
+  if (!checkOutput(path, error)) {
+    status = fail(error);
+    return std::nullopt;
+  }
+  return path;
+}
+
+std::optional<QString> nearestSubcommand(const QString& word, const QStringList& names) {
+  const QString typed = word.toLower();
+  std::optional<QString> best;
+  qsizetype bestDistance = 0;
+  for (const QString& name : names) {
+    // Edit distance with swaps of neighbours counted as one edit.
+    const qsizetype n = typed.size(), m = name.size();
+    std::vector<std::vector<qsizetype>> d(size_t(n + 1), std::vector<qsizetype>(size_t(m + 1)));
+    for (qsizetype i = 0; i <= n; ++i) d[i][0] = i;
+    for (qsizetype j = 0; j <= m; ++j) d[0][j] = j;
+    for (qsizetype i = 1; i <= n; ++i)
+      for (qsizetype j = 1; j <= m; ++j) {
+        const qsizetype cost = typed[i - 1] == name[j - 1] ? 0 : 1;
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+        if (i > 1 && j > 1 && typed[i - 1] == name[j - 2] && typed[i - 2] == name[j - 1])
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    const qsizetype distance = d[n][m];
+    // Two edits in a long word, one in a short one: more would suggest unrelated words.
+    const qsizetype allowed = name.size() >= 6 ? 2 : 1;
+    if (distance <= allowed && (!best || distance < bestDistance)) {
+      best = name;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+bool printToStdout(const QByteArray& text) {
+  std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  fail(QString("cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+  return false;
 }
 
 CommandParser::CommandParser(QString command, const QString& description) : command_(std::move(command)) {
@@ -75,13 +168,11 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, int positi
       const QString name = command_.isEmpty() ? QString(kProgram) : QString("%1 %2").arg(kProgram, command_);
       usage.replace(0, options, "Usage: " + name);
     }
-    const QByteArray bytes = usage.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    return kStatusOk;
+    return printToStdout(usage.toUtf8()) ? kStatusOk : kStatusFailure;
   }
   if (command_.isEmpty() && parser_.isSet("version")) {
-    std::printf("%s %s\n", kProgram, VELMIRUN_VERSION_TEXT);
-    return kStatusOk;
+    return printToStdout(QByteArray(kProgram) + " " + VELMIRUN_VERSION_TEXT + "\n") ? kStatusOk
+                                                                                    : kStatusFailure;
   }
   const qsizetype given = parser_.positionalArguments().size();
   if (given < positionals) return usageError(command_, QString("missing %1").arg(missingName_));

@@ -28,9 +28,24 @@ int fail(const QString& message);
 // `command` is the subcommand (empty for the program itself).
 int usageError(const QString& command, const QString& message);
 
-// Checks that `argument` names an existing, writable directory and returns its path as the
-// system takes it, or reports why not and sets `status`.
-std::optional<QByteArray> outputDirectory(const QString& argument, int& status);
+// Checks, before any work, that `argument` names an existing, writable directory and returns
+// its path as the system takes it, or reports why not and sets `status` (2 for a wrong name,
+// 1 when the system refuses a file there). `command` is the subcommand, for the hint.
+std::optional<QByteArray> outputDirectory(const QString& command, const QString& argument, int& status);
+
+// Checks, before any work, the FILE argument of `command`: "-" (standard output), a FIFO or a
+// character device is written to as it is; a regular file needs an existing folder and, if
+// `extensions` are given ("pdf"), one of them, any case. A directory or other special file is
+// refused. Returns the path as the system takes it, or nothing with `status` set.
+std::optional<QByteArray> outputFile(const QString& command, const QString& argument,
+                                     const QStringList& extensions, int& status);
+
+// The subcommand nearest to `word` by edit distance, if one is near enough to be a typo.
+std::optional<QString> nearestSubcommand(const QString& word, const QStringList& names);
+
+// Writes `text` to standard output; false (after saying why on stderr) if it could not be
+// written whole, as on a full disk.
+bool printToStdout(const QByteArray& text);
 
 // A parser set up for one subcommand: --help, the options the caller adds, and the
 // conventions for errors. `command` is empty for the program itself.

@@ -42,7 +42,7 @@ int runDefaultExport(const QStringList& arguments) {
   command.addPositional("OUTDIR", "Directory the pictures are written into.", "[SUBCOMMAND] OUTDIR");
   if (const auto status = command.parse(arguments, 1)) return *status;
   int status = kStatusOk;
-  const auto dir = outputDirectory(command.parser().positionalArguments()[0], status);
+  const auto dir = outputDirectory({}, command.parser().positionalArguments()[0], status);
   if (!dir) return status;
 
   std::vector<FrameFile> files;
@@ -57,10 +57,11 @@ int runDefaultExport(const QStringList& arguments) {
     std::lock_guard lock(mutex);
     pictures[size_t(index)] = picture;
   };
-  if (!writeFrames(files, FrameFormat::Png, 1.0, &progress, error, keep)) return fail(error);
-  if (!writeAtomically(pathIn(*dir, "contact-sheet.png"), pngFile(contactSheet(pictures)), error))
-    return fail(error);
-  if (!writeAtomically(pathIn(*dir, "valve-lift.png"), pngFile(liftPlot(sampleLiftCurves())), error))
+  FileSet set;
+  if (!writeFrames(files, FrameFormat::Png, 1.0, set, &progress, error, keep) ||
+      !set.add(pathIn(*dir, "contact-sheet.png"), pngFile(contactSheet(pictures)), error) ||
+      !set.add(pathIn(*dir, "valve-lift.png"), pngFile(liftPlot(sampleLiftCurves())), error) ||
+      !set.commit(error))
     return fail(error);
   return kStatusOk;
 }

@@ -28,17 +28,18 @@ int runDiagramsCommand(const QStringList& arguments) {
     return usageError(command.name(), QString("--format must be png or svg, not '%1'").arg(extension));
   const auto ratio = command.number(scale, 1.0, 0.25, 8.0, status);
   if (!ratio) return status;
-  const auto dir = outputDirectory(command.parser().positionalArguments()[0], status);
+  const auto dir = outputDirectory(command.name(), command.parser().positionalArguments()[0], status);
   if (!dir) return status;
 
   QString error;
+  FileSet set;
   for (const Diagram& diagram : diagrams()) {
     const QByteArray content = extension == "svg"
                                    ? svgDrawing(diagram.size, *ratio, diagram.title, diagram.paint)
                                    : pngDrawing(diagram.size, *ratio, diagram.paint);
-    if (!writeAtomically(pathIn(*dir, diagram.name + "." + extension), content, error)) return fail(error);
+    if (!set.add(pathIn(*dir, diagram.name + "." + extension), content, error)) return fail(error);
   }
-  return kStatusOk;
+  return set.commit(error) ? kStatusOk : fail(error);
 }
 
 }  // namespace velmirun::tool

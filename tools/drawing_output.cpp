@@ -7,17 +7,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frames/frame_renderer.h"
 #include "tools/png_encoding.h"
 
 namespace velmirun::tool {
 
 QByteArray pngFile(const QImage& image) { return encodePng(image); }
 
+QImage framePicture(const mechanism::Pose& pose, double scale) {
+  if (scale >= 1.0) return renderPose(pose, scale);
+  // A device pixel ratio below 1 makes the painter cut the drawing off instead of shrinking it.
+  return renderPose(pose, 1.0).scaled(QSize(kFrameWidth, kFrameHeight) * scale, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation);
+}
+
 QByteArray pngDrawing(QSize size, double scale, const Drawing& paint) {
   QImage image(size * scale, QImage::Format_RGB32);
-  image.setDevicePixelRatio(scale);
   image.fill(Qt::white);
+  if (scale >= 1.0) image.setDevicePixelRatio(scale);
   QPainter painter(&image);
+  // Below 1 the painter scales: a device pixel ratio below 1 would cut the drawing off.
+  if (scale < 1.0)
+    painter.scale(double(image.width()) / size.width(), double(image.height()) / size.height());
   paint(painter);
   painter.end();
   return pngFile(image);

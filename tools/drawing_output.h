@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "model/mechanism.h"
+
 namespace velmirun::tool {
 
 using Drawing = std::function<void(QPainter&)>;
@@ -17,7 +19,12 @@ using Drawing = std::function<void(QPainter&)>;
 // A picture as a PNG file, quick to write.
 QByteArray pngFile(const QImage& image);
 
-// A PNG of (size × scale) pixels.
+// The frame picture of `pose` at (512 × scale) × (384 × scale) pixels, the whole picture at
+// every scale: below 1 it is drawn at full size and shrunk, each pixel the mean of the
+// pixels it covers.
+QImage framePicture(const mechanism::Pose& pose, double scale);
+
+// A PNG of (size × scale) pixels, the whole drawing at every scale.
 QByteArray pngDrawing(QSize size, double scale, const Drawing& paint);
 // An SVG whose user units are the drawing's, shown at size × scale pixels.
 QByteArray svgDrawing(QSize size, double scale, const QString& title, const Drawing& paint);

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <numeric>
 
-#include "frames/frame_renderer.h"
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/drawing_output.h"
@@ -16,8 +15,8 @@
 
 namespace velmirun::tool {
 
-bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, Progress* progress,
-                 QString& error, const std::function<void(int, const QImage&)>& drawn) {
+bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, FileSet& set,
+                 Progress* progress, QString& error, const std::function<void(int, const QImage&)>& drawn) {
   std::vector<int> order(files.size());
   std::iota(order.begin(), order.end(), 0);
   std::atomic<bool> failed{false};
@@ -29,12 +28,12 @@ bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double
     if (format == FrameFormat::Svg) {
       content = svgFrame(file.pose, scale);
     } else {
-      const QImage picture = renderPose(file.pose, scale);
+      const QImage picture = framePicture(file.pose, scale);
       if (drawn) drawn(index, picture);
       content = pngFile(picture);
     }
     QString why;
-    const bool ok = writeAtomically(file.path, content, why);
+    const bool ok = set.add(file.path, content, why);
     std::lock_guard lock(mutex);
     if (!ok && !failed.exchange(true)) error = why;
     if (ok && progress) progress->step();

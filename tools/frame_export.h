@@ -13,6 +13,7 @@
 
 namespace velmirun::tool {
 
+class FileSet;
 class Progress;
 
 enum class FrameFormat { Png, Svg };
@@ -23,9 +24,10 @@ struct FrameFile {
   QByteArray path;  // as the system takes it
 };
 
-// Draws and writes every file, in parallel; stops at the first failure with `error` set.
-// `drawn` (if given) receives each raster picture with its index, from any thread.
-bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, Progress* progress,
-                 QString& error, const std::function<void(int, const QImage&)>& drawn = {});
+// Draws every file and adds it to `set`, in parallel; stops at the first failure with `error`
+// set. `drawn` (if given) receives each raster picture with its index, from any thread.
+bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, FileSet& set,
+                 Progress* progress, QString& error,
+                 const std::function<void(int, const QImage&)>& drawn = {});
 
 }  // namespace velmirun::tool

@@ -27,7 +27,7 @@ int runFramesCommand(const QStringList& arguments) {
   const QString extension = command.parser().value(format);
   if (extension != "png" && extension != "svg")
     return usageError(command.name(), QString("--format must be png or svg, not '%1'").arg(extension));
-  const auto dir = outputDirectory(command.parser().positionalArguments()[0], status);
+  const auto dir = outputDirectory(command.name(), command.parser().positionalArguments()[0], status);
   if (!dir) return status;
 
   const int digits = QString::number(choice->phases - 1).size();
@@ -41,8 +41,10 @@ int runFramesCommand(const QStringList& arguments) {
                                         .arg(extension))});
   QString error;
   Progress progress("pictures", int(files.size()));
-  if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->scale, &progress,
-                   error))
+  FileSet set;
+  if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->scale, set,
+                   &progress, error) ||
+      !set.commit(error))
     return fail(error);
   return kStatusOk;
 }

@@ -33,7 +33,7 @@ int runPageCommand(const QStringList& arguments) {
                                  "S", "1");
   const QCommandLineOption quality("quality", "WebP quality of the pictures, 1 to 100. Default: 80.", "Q");
   command.parser().addOptions({scale, quality});
-  command.addPositional("FILE", "The page to write, for example valve-train.html.");
+  command.addPositional("FILE", "The page to write, for example valve-train.html, or - for standard output.");
   if (const auto status = command.parse(arguments, 1)) return *status;
 
   int status = kStatusOk;
@@ -44,6 +44,8 @@ int runPageCommand(const QStringList& arguments) {
   const auto q = command.number(quality, kDefaultQuality, 1.0, 100.0, status);
   if (!q) return status;
   const QString file = command.parser().positionalArguments()[0];
+  const auto path = outputFile(command.name(), file, {"html", "htm"}, status);
+  if (!path) return status;
 
   std::vector<int> frameSlots(kFrameSlots);
   for (int slot = 0; slot < kFrameSlots; ++slot) frameSlots[slot] = slot;
@@ -56,7 +58,7 @@ int runPageCommand(const QStringList& arguments) {
 
   QString error;
   const QByteArray page = webPage(std::vector<QByteArray>(pictures.begin(), pictures.end()), pixelRatio);
-  if (!writeAtomically(nativeBytes(file), page, error)) return fail(error);
+  if (!writeAtomically(*path, page, error)) return fail(error);
   return kStatusOk;
 }
 

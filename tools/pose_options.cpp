@@ -10,6 +10,7 @@ namespace velmirun::tool {
 namespace {
 constexpr int kMostPhases = 3600;  // a tenth of a degree per step
 constexpr double kLargestScale = 8.0;
+constexpr double kSettingSteps = 1e6;  // lift settings are told apart to the millionth
 }  // namespace
 
 PoseOptions::PoseOptions(QString defaultLift)
@@ -37,7 +38,8 @@ std::optional<PoseChoice> PoseOptions::read(CommandParser& command, int& status)
                           QString("--lift must be a number from 0 to 2 or 'all', not '%1'").arg(lift));
       return std::nullopt;
     }
-    choice.settings = {setting};
+    // To the millionth the names show, so that a name tells exactly what its picture is.
+    choice.settings = {std::round(setting * kSettingSteps) / kSettingSteps + 0.0};
   }
   const auto phases = command.number(phases_, 18, 1, kMostPhases, status);
   if (!phases) return std::nullopt;
@@ -52,6 +54,12 @@ std::optional<PoseChoice> PoseOptions::read(CommandParser& command, int& status)
   return choice;
 }
 
-QString settingLabel(double setting) { return QString::number(setting, 'g', 6); }
+QString settingLabel(double setting) {
+  // Fixed decimals, never an exponent: 1.5 stays "1.5", and 1e-320 is "0".
+  QString label = QString::number(setting + 0.0, 'f', 6);
+  while (label.endsWith('0')) label.chop(1);
+  if (label.endsWith('.')) label.chop(1);
+  return label == "-0" ? "0" : label;
+}
 
 }  // namespace velmirun::tool

@@ -33,7 +33,7 @@ private:
   QCommandLineOption scale_;
 };
 
-// A lift setting as file names show it: "0", "1.5", "0.25".
+// A lift setting as file names show it, to six decimals at most: "0", "1.5", "0.25".
 QString settingLabel(double setting);
 
 }  // namespace velmirun::tool

@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include <csignal>
 
+#include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/subcommands.h"
 
@@ -24,6 +27,8 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 int main(int argc, char** argv) {
   using namespace velmirun::tool;
 
+  // Before any thread starts: an interrupted run leaves no temporary file behind.
+  removeTemporariesOnSignals();
   // Pictures are drawn off screen whatever display the environment names.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quietMessages);
@@ -38,11 +43,26 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) arguments << argumentFromBytes(QByteArray(argv[i]));
 
   if (arguments.size() > 1) {
+    QStringList names;
     for (const Subcommand& command : subcommands()) {
+      names << command.name;
       if (arguments[1] != QLatin1String(command.name)) continue;
       QStringList own = arguments.mid(2);
       own.prepend(QString("%1 %2").arg(kProgram, command.name));
       return command.run(own);
+    }
+    // A first word that is neither a subcommand nor something on disk is most likely a
+    // mistyped subcommand: say so rather than complain about a directory or an argument.
+    const QString& first = arguments[1];
+    struct stat info {};
+    if (!first.startsWith('-') && ::stat(nativeBytes(first).constData(), &info) != 0) {
+      if (const auto nearest = nearestSubcommand(first, names))
+        return usageError({}, QString("'%1' is not a subcommand; did you mean '%2'?").arg(first, *nearest));
+      if (arguments.size() == 2)
+        return usageError({},
+                          QString("'%1' is neither a subcommand nor an existing directory: output directory "
+                                  "%1 does not exist")
+                              .arg(first));
     }
   }
   return runDefaultExport(arguments);

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "model/frame_slots.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
+#include "tools/diagrams.h"
+#include "tools/drawing_output.h"
 #include "tools/gif_encoding.h"
 #include "tools/svg_frame.h"
 #include "tools/webp_encoding.h"
@@ -53,6 +56,56 @@ TEST(LiftSettingPictures, ScaledPicturesShowTheSameDrawing) {
   EXPECT_EQ(large.size(), QSize(2 * kFrameWidth, 2 * kFrameHeight));
   QImage halved = large.scaled(kFrameWidth, kFrameHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   EXPECT_LT(meanDifference(halved, renderPose(pose)), 2.0);
+}
+
+// `image` shrunk by a whole factor, each pixel the mean of the block it covers.
+QImage blockMeans(const QImage& image, int factor) {
+  const QImage source = image.convertToFormat(QImage::Format_RGB32);
+  QImage shrunk(source.width() / factor, source.height() / factor, QImage::Format_RGB32);
+  for (int y = 0; y < shrunk.height(); ++y)
+    for (int x = 0; x < shrunk.width(); ++x) {
+      int r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < factor; ++dy)
+        for (int dx = 0; dx < factor; ++dx) {
+          const QRgb pixel = source.pixel(x * factor + dx, y * factor + dy);
+          r += qRed(pixel), g += qGreen(pixel), b += qBlue(pixel);
+        }
+      const int n = factor * factor;
+      shrunk.setPixel(x, y, qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n));
+    }
+  return shrunk;
+}
+
+// Below scale 1 the whole picture is shrunk, not cut off: it matches the full-size one
+// averaged down. Measured: frames 0.09 and 0.11, diagrams 1.2 to 3.1 (their lettering is
+// laid out again at the small size); cut off, frames were off by 44 and more, diagrams by 12.4
+// and more.
+TEST(ShrunkOutput, EveryScaleBelowOneShowsTheWholeDrawing) {
+  struct Case {
+    QString what;
+    double scale;
+    double bound;
+  };
+  const mech::Pose pose = mech::poseForSetting(1.5, 4, 18);
+  for (const Case& c : {Case{"frame", 0.5, 1.0}, Case{"frame", 0.25, 1.0}}) {
+    const QImage shrunk = tool::framePicture(pose, c.scale);
+    const QImage reference = blockMeans(tool::framePicture(pose, 1.0), int(std::lround(1.0 / c.scale)));
+    ASSERT_EQ(shrunk.size(), reference.size()) << c.scale;
+    const double difference = meanDifference(shrunk, reference);
+    std::printf("frame at %.2f: mean difference %.2f\n", c.scale, difference);
+    EXPECT_LT(difference, c.bound) << "frame at " << c.scale;
+  }
+  for (const tool::Diagram& diagram : tool::diagrams())
+    for (const double scale : {0.5, 0.25}) {
+      const QImage shrunk = QImage::fromData(tool::pngDrawing(diagram.size, scale, diagram.paint));
+      const QImage reference =
+          blockMeans(QImage::fromData(tool::pngDrawing(diagram.size, 1.0, diagram.paint)),
+                     int(std::lround(1.0 / scale)));
+      ASSERT_EQ(shrunk.size(), reference.size()) << diagram.name.toStdString() << " at " << scale;
+      const double difference = meanDifference(shrunk, reference);
+      std::printf("%s at %.2f: mean difference %.2f\n", qPrintable(diagram.name), scale, difference);
+      EXPECT_LT(difference, 6.0) << diagram.name.toStdString() << " at " << scale;
+    }
 }
 
 // Poses for the vector checks: levels, a fraction and a fine phase step.

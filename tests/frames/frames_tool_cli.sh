@@ -66,7 +66,7 @@ run_case frames_bad_format    2 "^$"                           "--format must be
 run_case animation_extension  2 "^$"                           "name it \.webp or \.gif"            ""     -- animation cycle.png
 run_case animation_format     2 "^$"                           "--format must be webp or gif"       ""     -- animation --format avi cycle.gif
 run_case handout_no_file      2 "^$"                           "missing FILE.*"$'\n'"Try 'velmirun-frames handout --help'" "" -- handout
-run_case missing_outdir       1 "^$"                           "output directory nowhere does not exist" "" -- frames nowhere
+run_case missing_outdir       2 "^$"                           "output directory nowhere does not exist" "" -- frames nowhere
 run_case frames_fraction      0 "^$"                           ""  "lift-1.5-phase-0.png lift-1.5-phase-1.png lift-1.5-phase-2.png lift-1.5-phase-3.png" \
                                                                                                            -- frames --lift 1.5 --phases 4 --scale 2 .
 run_case frames_svg           0 "^$"                           ""  "lift-0-phase-0.svg lift-0-phase-1.svg lift-1-phase-0.svg lift-1-phase-1.svg lift-2-phase-0.svg lift-2-phase-1.svg" \

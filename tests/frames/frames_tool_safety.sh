@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# velmirun-frames under misuse: permissions, special paths, checks before the work, long names,
+# signals, sets that appear whole, syncing, mistyped subcommands and a full standard output.
+# Usage: frames_tool_safety.sh TOOL WORKDIR
+set -u
+umask 022
+tool=$1
+work=$2
+rm -rf "$work" && mkdir -p "$work"
+failures=0
+
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+# run NAME STATUS STDERR_RE -- ARGS...: runs in the directory NAME (made if missing) with
+# stdout in NAME.out and stderr in NAME.err; STDERR_RE "" means stderr must be empty.
+run() {
+  local name=$1 want_status=$2 err_re=$3
+  shift 4
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && "$tool" "$@" >"$work/$name.out" 2>"$work/$name.err")
+  local status=$? err
+  err=$(cat "$work/$name.err")
+  local problem=""
+  [[ $status -eq $want_status ]] || problem+=" status $status, expected $want_status;"
+  if [[ -z $err_re ]]; then
+    [[ -z $err ]] || problem+=" stderr not empty;"
+  else
+    [[ $err =~ $err_re ]] || problem+=" stderr does not match '$err_re';"
+  fi
+  if [[ -n $problem ]]; then
+    fail "$name:$problem stderr: $err"
+    return 1
+  fi
+  return 0
+}
+
+# expect NAME CONDITION: the bash condition holds inside the directory NAME.
+expect() {
+  (cd "$work/$1" && eval "$2") || fail "$1: not ($2); files: $(cd "$work/$1" && ls -lA | tail -n +2 | tr '\n' ';')"
+}
+
+is_gif() { [[ $(head -c 6 "$1" 2>/dev/null) == GIF89a ]]; }
+mode_of() { stat -c %a "$1"; }
+small_gif=(animation --lift 2 --phases 2)
+
+# --- Permissions ---------------------------------------------------------------------------
+# Thousands of files from all threads: none more open than the umask allows, each exactly
+# 0666 less the umask.
+for mask in 022 077; do
+  umask $mask
+  run "umask_$mask" 0 "" -- frames --lift all --phases 1000 --scale 0.25 .
+  umask 022
+  want=$(printf '%o' $((0666 & ~8#$mask)))
+  expect "umask_$mask" "[[ \$(ls | wc -l) -eq 3000 && -z \$(find . -type f ! -perm $want | head -1) ]]"
+done
+
+# A replaced file keeps its permission bits, whatever the umask: mode, umask, how it is written.
+while read -r name mode mask kind; do
+  mkdir -p "$work/$name"
+  case $kind in
+    file) target=cycle.gif; args=("${small_gif[@]}" cycle.gif) ;;
+    set) target=lift-0-phase-0.png; args=(frames --lift 0 --phases 1 .) ;;
+    link) target=real.gif; args=("${small_gif[@]}" link.gif); ln -s real.gif "$work/$name/link.gif" ;;
+  esac
+  echo old >"$work/$name/$target" && chmod "$mode" "$work/$name/$target"
+  umask "$mask"
+  run "$name" 0 "" -- "${args[@]}"
+  umask 022
+  expect "$name" "[[ \$(stat -c %a $target) == $mode && \$(stat -c %s $target) -gt 4 ]]"
+done <<'EOF'
+keeps_private_mode     600 022 file
+keeps_open_mode        664 077 file
+keeps_mode_in_a_set    640 022 set
+keeps_mode_behind_link 604 022 link
+EOF
+
+# --- Special paths -------------------------------------------------------------------------
+mkdir -p "$work/symlink" "$work/dangling" "$work/fifo" "$work/directory" "$work/socket" "$work/block" "$work/chardev"
+ln -s real.gif "$work/symlink/link.gif" && echo old >"$work/symlink/real.gif"
+ln -s made.gif "$work/dangling/link.gif"
+mkdir "$work/directory/cycle.gif"
+python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$work/socket/cycle.gif" 2>/dev/null
+mknod "$work/block/cycle.gif" b 7 250 2>/dev/null
+mknod "$work/chardev/cycle.gif" c 1 3 2>/dev/null  # a second /dev/null, ours to lose
+mkfifo "$work/fifo/cycle.gif"
+(timeout 120 cat "$work/fifo/cycle.gif" >"$work/fifo.got") &
+reader=$!
+
+#   name       status stderr                                             condition afterwards
+while IFS='|' read -r name status err_re condition; do
+  [[ -e $work/$name/cycle.gif || -L $work/$name/cycle.gif || $name == symlink || $name == dangling ]] ||
+    { echo "note: no $name could be made here; not checked"; continue; }
+  file=cycle.gif
+  [[ $name == symlink || $name == dangling ]] && file=link.gif
+  run "$name" "$status" "$err_re" -- "${small_gif[@]}" "$file" && expect "$name" "$condition"
+done <<'EOF'
+symlink|0||[[ -L link.gif ]] && is_gif real.gif && [[ $(ls -A) == $'link.gif\nreal.gif' ]]
+dangling|0||[[ -L link.gif ]] && is_gif made.gif
+fifo|0||[[ -p cycle.gif && $(ls -A) == cycle.gif ]]
+chardev|0||[[ -c cycle.gif && $(ls -A) == cycle.gif ]]
+directory|1|^velmirun-frames: cannot write cycle\.gif: Is a directory$|[[ -d cycle.gif && -z $(ls -A cycle.gif) ]]
+socket|1|^velmirun-frames: cannot write cycle\.gif: not a regular file, a FIFO or a character device$|[[ -S cycle.gif && $(ls -A) == cycle.gif ]]
+block|1|^velmirun-frames: cannot write cycle\.gif: not a regular file|[[ -b cycle.gif && $(ls -A) == cycle.gif ]]
+EOF
+wait $reader
+is_gif "$work/fifo.got" || fail "fifo: the reader got no GIF"
+
+# Standard output, as "-" and as /proc/self/fd/1 (a link to a pipe): the bytes arrive whole.
+while read -r name target; do
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && "$tool" animation --format gif --lift 2 --phases 2 "$target" 2>"$work/$name.err" | cat >"$work/$name.got")
+  status=${PIPESTATUS[0]}
+  [[ $status -eq 0 && -z $(ls -A "$work/$name") ]] && is_gif "$work/$name.got" ||
+    fail "$name: status $status, $(cat "$work/$name.err"), files: $(ls -A "$work/$name")"
+done <<'EOF'
+stdout_dash -
+stdout_proc /proc/self/fd/1
+EOF
+# A set of files cannot go to standard output.
+for command in frames diagrams ""; do
+  run "stdout_set_$command" 2 "standard output \('-'\) cannot take a set of files" -- $command -
+done
+
+# --- Checks before the work ----------------------------------------------------------------
+# Each of these would draw for minutes if the path were looked at afterwards (the test's
+# time limit catches that); nothing is written.
+big=(--scale 8 --phases 3600)
+touch "$work/plain-file"
+while IFS='|' read -r name status err_re args; do
+  eval "set -- $args"
+  run "$name" "$status" "$err_re" -- "$@" && expect "$name" '[[ -z $(ls -A) ]]'
+done <<EOF
+handout_extension|2|handout\.txt does not end in \.pdf|handout handout.txt
+page_extension|2|page\.png does not end in \.html or \.htm|page page.png
+animation_extension_first|2|name it \.webp or \.gif|animation ${big[*]} cycle.mp4
+animation_folder_first|2|the directory /nonexistent for /nonexistent/x\.webp does not exist; expected|animation ${big[*]} /nonexistent/x.webp
+page_folder_first|2|the directory no-such-dir for no-such-dir/p\.html does not exist|page no-such-dir/p.html
+frames_outdir_first|2|output directory nowhere does not exist; expected an existing directory|frames ${big[*]} nowhere
+frames_outdir_a_file|2|is not a directory; expected an existing directory|frames ${big[*]} $work/plain-file
+frames_unwritable_first|2|output directory /proc/self is not writable|frames ${big[*]} /proc/self
+animation_unwritable_first|1|^velmirun-frames: cannot write /proc/self/x\.gif: |animation ${big[*]} /proc/self/x.gif
+EOF
+
+# --- Names, signals, sets and syncing ------------------------------------------------------
+# The longest name the file system allows, new and replaced.
+long=$(printf 'n%.0s' $(seq 251)).gif
+run long_name 0 "" -- "${small_gif[@]}" "$long" && run long_name 0 "" -- "${small_gif[@]}" "$long" &&
+  expect long_name "is_gif $long && [[ \$(ls -A) == $long ]]"
+
+# SIGINT and SIGTERM remove every temporary: the signal goes in once a temporary of the set is
+# there for certain, and the folder is empty afterwards.
+for signal in INT:130 TERM:143 HUP:129; do
+  name=signal_${signal%:*}
+  mkdir -p "$work/$name"
+  "$tool" frames --phases 3600 "$work/$name" 2>"$work/$name.err" &
+  pid=$!
+  for _ in $(seq 600); do
+    [[ -n $(ls -A "$work/$name") ]] && break
+    sleep 0.1
+  done
+  kill -"${signal%:*}" $pid
+  wait $pid
+  status=$?
+  [[ $status -eq ${signal#*:} && -z $(ls -A "$work/$name") ]] ||
+    fail "$name: status $status, expected ${signal#*:}; left: $(ls -A "$work/$name" | head -3)"
+done
+
+# A set that fails (a full disk) leaves the folder as it was: no part of the set, the old
+# file untouched.
+mkdir -p "$work/full_set"
+if mount -t tmpfs -o size=256k tmpfs "$work/full_set" 2>/dev/null; then
+  echo old >"$work/full_set/lift-0-phase-00.png"
+  run full_set 1 "No space left on device" -- frames --lift 0 --phases 36 .
+  expect full_set '[[ $(ls -A) == lift-0-phase-00.png && $(cat lift-0-phase-00.png) == old ]]'
+  umount "$work/full_set"
+else
+  echo "note: no tmpfs could be mounted here; a failing set not checked"
+fi
+
+# The data is synced before a name points at it, and the folder after the rename.
+if command -v strace >/dev/null; then
+  mkdir -p "$work/synced"
+  (cd "$work/synced" && strace -f -qq -o "$work/synced.trace" -e trace=fsync,syncfs,rename,renameat,renameat2 \
+    "$tool" "${small_gif[@]}" cycle.gif 2>/dev/null)
+  calls=$(grep -oE '(fsync|syncfs|rename[a-z0-9]*)\(' "$work/synced.trace" | tr -d '(' | tr '\n' ' ')
+  [[ $calls == "fsync rename"*" fsync " ]] || fail "synced file: calls in order: $calls"
+  (cd "$work/synced" && strace -f -qq -o "$work/synced.trace" -e trace=fsync,syncfs,rename,renameat,renameat2 \
+    "$tool" frames --lift 0 --phases 3 . 2>/dev/null)
+  calls=$(grep -oE '(fsync|syncfs|rename[a-z0-9]*)\(' "$work/synced.trace" | tr -d '(' | tr '\n' ' ')
+  [[ $calls =~ ^syncfs\ (rename[a-z0-9]*\ ){3}fsync\ $ ]] || fail "synced set: calls in order: $calls"
+else
+  echo "note: strace missing; syncing not checked"
+fi
+
+# --- Mistyped subcommands ------------------------------------------------------------------
+while IFS='|' read -r name err_re args; do
+  run "$name" 2 "$err_re"$'\n'"Try 'velmirun-frames --help'" -- $args && expect "$name" '[[ -z $(ls -A) ]]'
+done <<'EOF'
+typo_animation|'animaton' is not a subcommand; did you mean 'animation'\?|animaton cycle.gif
+typo_frames|'framse' is not a subcommand; did you mean 'frames'\?|framse .
+typo_diagrams|did you mean 'diagrams'\?|diagram .
+typo_handout|did you mean 'handout'\?|Handout x.pdf
+typo_page|did you mean 'page'\?|pgae x.html
+typo_alone|'bogus' is neither a subcommand nor an existing directory: output directory bogus does not exist|bogus
+EOF
+
+# --- Full standard output, names of lift settings --------------------------------------------
+while read -r name args; do
+  (cd "$work" && "$tool" $args >/dev/full 2>"$work/$name.err")
+  status=$?
+  [[ $status -eq 1 && $(cat "$work/$name.err") =~ "No space left on device" ]] || fail "$name: status $status, $(cat "$work/$name.err")"
+done <<'EOF'
+full_help --help
+full_version --version
+full_frames_help frames --help
+full_stream handout -
+EOF
+
+while read -r name lift file; do
+  run "$name" 0 "" -- frames --lift "$lift" --phases 1 . && expect "$name" "[[ \$(ls -A) == $file ]]"
+done <<'EOF'
+lift_tiny       1e-320     lift-0-phase-0.png
+lift_negzero    -0         lift-0-phase-0.png
+lift_small      5e-7       lift-0.000001-phase-0.png
+lift_digits     0.1234567  lift-0.123457-phase-0.png
+lift_half       1.5        lift-1.5-phase-0.png
+lift_quarter    0.25       lift-0.25-phase-0.png
+EOF
+
+echo "$failures failure(s)"
+[[ $failures -eq 0 ]]
