@@ -21,8 +21,9 @@ namespace {
 double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 
 // Largest jump between samples 0.001° apart, as a fraction of the quantity's peak. Measured
-// largest: 5.5e-5 for velocity, 2.2e-4 for acceleration (the steepest jerk times 0.001°);
-// the old cam's strike at opening was 0.49 of the peak velocity.
+// on a 0.01° scan of the three levels: at most 7.5e-5 for velocity and 1.6e-4 for
+// acceleration (the steepest slope times 0.001°); the old cam's strike at opening was 0.49
+// of the peak velocity and its flank-to-nose step 0.71 of the peak acceleration.
 constexpr double kLargestJumpFraction = 1e-3;
 constexpr double kPairGap = 0.001;  // degrees
 
