@@ -86,6 +86,30 @@ TEST(CamOutline, DrawnOutlineLiesOnTheProfileAndIsConvexAtTheNose) {
   EXPECT_TRUE(smallestConcaveCamRadius() == 0.0 || smallestConcaveCamRadius() > 4.0 * kRollerRadius);
 }
 
+TEST(Durations, CrossingsOfALiftThresholdLieInsideTheEventAndHoldTheThreshold) {
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const ValveMotion motion(controlPieceAngleForLevel(level));
+    const double threshold = 0.25 * motion.peakLift();
+    const ValveMotion::Crossings crossings = motion.durationAbove(threshold);
+    EXPECT_NEAR(motion.lift(crossings.opens), threshold, 1e-9);
+    EXPECT_NEAR(motion.lift(crossings.closes), threshold, 1e-9);
+    EXPECT_GT(crossings.opens, motion.opens());
+    EXPECT_LT(crossings.opens, motion.peakAngle());
+    EXPECT_GT(crossings.closes, motion.peakAngle());
+    EXPECT_LT(crossings.closes, motion.closes());
+    // At zero lift the crossings are the opening and closing, but for the first 1e-9 px of
+    // lift (about 0.09° where the law starts as u⁴) that the rocker's contact tolerance
+    // swallows; above the peak there are none.
+    const ValveMotion::Crossings atSeat = motion.durationAbove(0.0);
+    EXPECT_NEAR(atSeat.opens, motion.opens(), 0.15);
+    EXPECT_NEAR(atSeat.closes, motion.closes(), 0.15);
+    const ValveMotion::Crossings never = motion.durationAbove(motion.peakLift() + 1.0);
+    EXPECT_EQ(never.opens, motion.peakAngle());
+    EXPECT_EQ(never.closes, motion.peakAngle());
+  }
+}
+
 class VirtualWork : public ::testing::TestWithParam<double> {};
 
 TEST_P(VirtualWork, CamTorqueTimesTurnEqualsValveForceTimesLift) {
