@@ -22,9 +22,7 @@ double wrap(double angle) {
 
 int ValveMotion::contactState(double camAngle) const {
   const Pose pose = solvePose(camAngle, controlPieceAngle_);
-  if (pose.rollerTravel == 0.0) return 0;
-  return 1 + static_cast<int>(nearestProfilePart(pose.roller, camAngle)) * 2 +
-         (pose.rockerAngle > 0.0 ? 1 : 0);
+  return pose.rollerTravel == 0.0 ? 0 : 1;
 }
 
 ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlPieceAngle) {
@@ -93,6 +91,24 @@ MotionPoint ValveMotion::at(double camAngle) const {
   point.acceleration = (2.0 * f0 - 5.0 * f1 + 4.0 * f2 - f3) / (h * h);
   point.jerk = s * (-5.0 * f0 + 18.0 * f1 - 24.0 * f2 + 14.0 * f3 - 3.0 * f4) / (2.0 * h * h * h);
   return point;
+}
+
+ValveMotion::Crossings ValveMotion::durationAbove(double liftPx) const {
+  if (peakLift_ <= liftPx) return {peakAngle_, peakAngle_};
+  // The lift rises monotonically from the opening to the peak and falls after it, so each
+  // side holds one crossing: bisect on it.
+  const auto cross = [&](double low, double high, bool rising) {
+    for (int i = 0; i < 60; ++i) {
+      const double mid = 0.5 * (low + high);
+      ((lift(mid) > liftPx) == rising ? high : low) = mid;
+    }
+    return wrap(0.5 * (low + high));
+  };
+  double opening = opens_;
+  double closing = closes_;
+  if (opening > peakAngle_) opening -= 360.0;
+  if (closing < peakAngle_) closing += 360.0;
+  return {cross(opening, peakAngle_, true), cross(peakAngle_, closing, false)};
 }
 
 std::vector<MotionPoint> ValveMotion::sample(int perDegree) const {

@@ -3,14 +3,13 @@
 // The valve's motion against cam angle at one control-piece angle: lift, velocity,
 // acceleration and jerk, computed from the model's exact geometry (Qt-free).
 //
-// The lift is smooth between a few events and only there: where the cam first touches and
-// last leaves the roller (the roller rests clear of the base circle, so the valve is struck
-// open and set down with a step in velocity, as with valve clearance), where the contact
-// passes between a flank and the nose circle (a step in acceleration), and where the
-// rollers meet or part. Derivatives are taken by finite differences of the solved poses on
-// a step of 0.01° whose stencil never reaches across an event: central inside a piece,
-// one-sided next to an event. The pose solver is exact to about 1e-13 px, so the noise is
-// below 1e-8 px/°² in the acceleration and 1e-6 px/°³ in the jerk (measured: 5e-9 and 4e-7).
+// The roller rests on the base circle, and the cam's motion law is smooth to the jerk, so
+// lift, velocity, acceleration and jerk are each one continuous curve. The only events are
+// opening and closing, where the law's fourth derivative starts and stops; derivatives are
+// taken by finite differences of the solved poses on a step of 0.01° whose stencil never
+// reaches across them: central inside, one-sided next to them. The pose solver is exact to
+// about 1e-13 px, so the noise is below 1e-8 px/°² in the acceleration and 1e-6 px/°³ in
+// the jerk.
 //
 // Units: lift in picture pixels of screw drop; velocity px/°, acceleration px/°²,
 // jerk px/°³, all per degree of cam angle.
@@ -45,7 +44,14 @@ public:
   // The largest lift and the cam angle it is reached at (where the velocity is zero).
   double peakLift() const { return peakLift_; }
   double peakAngle() const { return peakAngle_; }
-  // Every event in [0, 360), ascending; the lift is smooth between neighbours.
+  // Cam angles where the rising lift first exceeds `liftPx` and the falling lift drops back
+  // to it, in [0, 360); both equal the peak angle when the lift never exceeds `liftPx`.
+  struct Crossings {
+    double opens = 0.0;
+    double closes = 0.0;
+  };
+  Crossings durationAbove(double liftPx) const;
+  // Opening and closing in [0, 360), ascending; the stencils never reach across them.
   const std::vector<double>& events() const { return events_; }
 
 private:
