@@ -95,6 +95,24 @@ MotionPoint ValveMotion::at(double camAngle) const {
   return point;
 }
 
+ValveMotion::Crossings ValveMotion::durationAbove(double liftPx) const {
+  if (peakLift_ <= liftPx) return {peakAngle_, peakAngle_};
+  // The lift rises monotonically from the opening to the peak and falls after it, so each
+  // side holds one crossing: bisect on it.
+  const auto cross = [&](double low, double high, bool rising) {
+    for (int i = 0; i < 60; ++i) {
+      const double mid = 0.5 * (low + high);
+      ((lift(mid) > liftPx) == rising ? high : low) = mid;
+    }
+    return wrap(0.5 * (low + high));
+  };
+  double opening = opens_;
+  double closing = closes_;
+  if (opening > peakAngle_) opening -= 360.0;
+  if (closing < peakAngle_) closing += 360.0;
+  return {cross(opening, peakAngle_, true), cross(peakAngle_, closing, false)};
+}
+
 std::vector<MotionPoint> ValveMotion::sample(int perDegree) const {
   std::vector<MotionPoint> points;
   points.reserve(size_t(360 * perDegree));

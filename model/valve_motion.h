@@ -45,6 +45,13 @@ public:
   // The largest lift and the cam angle it is reached at (where the velocity is zero).
   double peakLift() const { return peakLift_; }
   double peakAngle() const { return peakAngle_; }
+  // Cam angles where the rising lift first exceeds `liftPx` and the falling lift drops back
+  // to it, in [0, 360); both equal the peak angle when the lift never exceeds `liftPx`.
+  struct Crossings {
+    double opens = 0.0;
+    double closes = 0.0;
+  };
+  Crossings durationAbove(double liftPx) const;
   // Every event in [0, 360), ascending; the lift is smooth between neighbours.
   const std::vector<double>& events() const { return events_; }
 

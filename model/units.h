@@ -1,0 +1,33 @@
+#pragma once
+
+// Physical units for the model's values, which are picture pixels and cam degrees: a scale
+// in millimetres per picture pixel and an engine speed (the camshaft turns at half of it,
+// as on a four-stroke engine).
+
+namespace velmirun::mechanism {
+
+struct PhysicalScale {
+  double millimetresPerPixel = 0.0;  // length of one picture pixel on the real train
+  double engineRpm = 3000.0;         // engine (crankshaft) speed
+
+  double camshaftRpm() const;          // engineRpm / 2
+  double camDegreesPerSecond() const;  // camshaftRpm × 360 / 60
+
+  // Conversions of the model's per-cam-degree values.
+  double liftMm(double px) const;
+  double velocityMmPerDegree(double pxPerDegree) const;
+  double velocityMetresPerSecond(double pxPerDegree) const;
+  double accelerationMmPerDegree2(double pxPerDegree2) const;
+  double accelerationMetresPerSecond2(double pxPerDegree2) const;
+  double jerkMmPerDegree3(double pxPerDegree3) const;
+  double jerkMetresPerSecond3(double pxPerDegree3) const;
+};
+
+// Crank degrees for cam degrees: the crankshaft turns twice per cam revolution.
+double crankDegrees(double camDegrees);
+
+// The default scale puts the level-2 peak lift at 10 mm; 3000 engine rpm.
+inline constexpr double kDefaultMillimetresPerPixel = 0.096;
+PhysicalScale defaultPhysicalScale();
+
+}  // namespace velmirun::mechanism
