@@ -116,20 +116,8 @@ QRadialGradient ringShading(QPointF centre, double outer, double inner, const QC
 // --- Cam ----------------------------------------------------------------------------------
 
 QPolygonF camOutline(double camAngle) {
-  const mech::CamProfile profile = mech::camProfile(camAngle);
-  const QPointF axis = toQt(mech::kCamAxis);
-  const QPointF noseCentre = toQt(profile.noseCentre);
   QPolygonF outline;
-  constexpr int kArcSteps = 60;
-  // Nose arc between the flank tangent points, then the base circle the long way round.
-  for (int i = 0; i <= kArcSteps; ++i) {
-    const double a = camAngle - profile.flankAngle + 2.0 * profile.flankAngle * i / kArcSteps;
-    outline << polar(noseCentre, mech::kCamNoseRadius, a);
-  }
-  for (int i = 0; i <= kArcSteps; ++i) {
-    const double a = camAngle + profile.flankAngle + (360.0 - 2.0 * profile.flankAngle) * i / kArcSteps;
-    outline << polar(axis, mech::kCamBaseRadius, a);
-  }
+  for (const mech::Point& point : mech::camOutline(camAngle, 240)) outline << toQt(point);
   return outline;
 }
 

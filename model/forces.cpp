@@ -1,13 +1,81 @@
 #include "model/forces.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "model/mechanism.h"
+
 namespace velmirun::mechanism {
 
-ForcePoint forcesAt(double /*controlPieceAngle*/, double camAngle) {
+namespace {
+
+double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+Point unit(Point v) { return v * (1.0 / length(v)); }
+
+}  // namespace
+
+ForcePoint forcesAt(double controlPieceAngle, double camAngle) {
+  const Pose pose = solvePose(camAngle, controlPieceAngle);
   ForcePoint point;
-  point.camAngle = camAngle;
+  point.camAngle = std::fmod(std::fmod(camAngle, 360.0) + 360.0, 360.0);
+
+  // Rocker: the valve pushes the screw's lower end up (−y); the rocker roller's load acts
+  // along the line of the rollers' centres (no friction). Moments about the eye balance.
+  const Point valveForce{0.0, -1.0};
+  const double valveMoment = cross(pose.screwLowerEnd - kRockerEye, valveForce);
+  const Point rollerLine = unit(pose.rockerRollerAxle - pose.roller);
+  point.rollerLoad = -valveMoment / cross(pose.rockerRollerAxle - kRockerEye, rollerLine);
+
+  // Intermediate roller: three loads through its centre balance. The cam's acts along the
+  // profile's normal, the guide's along the guide path's radius.
+  const Point camNormal = camContactNormal(pose.roller, camAngle);
+  const Point guideNormal = unit(guidePathCentre(controlPieceAngle) - pose.roller);
+  const Point fromRocker = rollerLine * -point.rollerLoad;
+  const double det = cross(camNormal, guideNormal);
+  point.camLoad = cross(guideNormal, fromRocker) / det;
+  point.guideLoad = cross(fromRocker, camNormal) / det;
+  point.onRollerFromCam = camNormal * point.camLoad;
+  point.onRollerFromGuide = guideNormal * point.guideLoad;
+  point.onRollerFromRocker = fromRocker;
+
+  // The cam feels the roller's reaction at the contact point; the camshaft must supply the
+  // opposite torque, positive in the turning direction (growing cam angle).
+  point.camTorque = point.camLoad * cross(pose.roller - kCamAxis, camNormal);
+
+  // The roller centre moves along the guide circle's tangent, toward growing travel.
+  const Point fromCentre = pose.roller - guidePathCentre(controlPieceAngle);
+  const Point travelDirection = unit(Point{fromCentre.y, -fromCentre.x});
+  point.pressureAngle =
+      std::acos(std::clamp(std::abs(dot(camNormal, travelDirection)), 0.0, 1.0)) * 180.0 / std::numbers::pi;
   return point;
 }
 
-double smallestCamRadiusOfCurvature() { return 1.0; }
+namespace {
+
+// Outline radii of curvature over the event at 0.01° steps; the rest is base circle.
+template <class Visit>
+void visitEventRadii(Visit visit) {
+  for (int i = -7500; i <= 7500; ++i) visit(camOutlineRadiusOfCurvature(kCamEventHalfAngle * i / 7500.0));
+}
+
+}  // namespace
+
+double smallestCamRadiusOfCurvature() {
+  double smallest = kCamBaseRadius;
+  visitEventRadii([&](double radius) {
+    if (radius > 0.0) smallest = std::min(smallest, radius);
+  });
+  return smallest;
+}
+
+double smallestConcaveCamRadius() {
+  double smallest = 0.0;
+  visitEventRadii([&](double radius) {
+    if (radius < 0.0 && (smallest == 0.0 || -radius < smallest)) smallest = -radius;
+  });
+  return smallest;
+}
 
 }  // namespace velmirun::mechanism

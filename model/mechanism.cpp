@@ -20,6 +20,9 @@ constexpr int kBisections = 48;
 // Two circles closer than this are taken to touch, not overlap, so rounding in the rest
 // geometry cannot lift the rocker.
 constexpr double kContactTolerance = 1e-9;
+// The roller centre counts as on the pitch curve this close to it: rounding at rest cannot
+// move it, and the motion starts within 0.01° of the event.
+constexpr double kPitchTolerance = 1e-12;
 
 // Smallest x in [0, limit] with clear(x), given clear is false at 0 and, once true,
 // stays true over the next steps: bracket by stepping, then bisect.
@@ -76,56 +79,155 @@ double controlPieceAngleForLevel(int level) { return kControlPieceAngles[level];
 
 namespace {
 
-// The profile's straight flanks touch both circles where their common outward normal
-// leans this far from the nose direction; returned as (along nose, across nose).
-Point flankNormal() {
-  const double noseOffset = kCamNoseReach - kCamNoseRadius;
-  const double along = (kCamBaseRadius - kCamNoseRadius) / noseOffset;
-  return {along, std::sqrt(1.0 - along * along)};
-}
+// The motion law. Inside the event the pitch radius rises by kPitchRise × h(u), where
+// u = 1 − |fromNose| / kCamEventHalfAngle runs from 0 where the event starts to 1 at the
+// nose, and h(u) = Σ a_k u^k for k = 4..8. The lowest power 4 joins the base circle with
+// lift, velocity, acceleration and jerk all zero, so the jerk too is continuous there;
+// h(1) = 1, h′(1) = h‴(1) = 0 make the nose symmetric and smooth to the jerk. The last two
+// conditions shape the acceleration as valve cams have it: h″(kAccelerationCrossing) = 0
+// ends a short positive pulse at 0.42 of each flank, leaving 0.58 for the longer negative
+// region, and h″(1) = kNoseBend sets how full the nose is; both were chosen with the event's
+// half angle so every phase picture stays within three pixels of the circular-arc cam the
+// pictures were first drawn from. A polynomial has every derivative in closed form, so the
+// pitch curve, the outline's normal and its curvature need no numerical differentiation.
+constexpr double kPitchRise = kCamNoseReach - kCamBaseRadius;  // px
+constexpr double kAccelerationCrossing = 0.42;
+constexpr double kNoseBend = -4.0;
+constexpr int kLowestPower = 4;
+constexpr int kTerms = 5;
 
-// A point in the cam's own frame, where the profile is symmetric about the nose direction.
-struct CamFramePoint {
-  double u = 0.0;           // along the nose direction, from the axis
-  double v = 0.0;           // across it, unsigned
-  double alongFlank = 0.0;  // along the flank, from its tangent point on the base circle
+struct MotionLaw {
+  double a[kTerms] = {};
+  MotionLaw() {
+    // Rows: h(1) = 1, h′(1) = 0, h‴(1) = 0, h″(c) = 0, h″(1) = kNoseBend.
+    double m[kTerms][kTerms + 1] = {};
+    for (int j = 0; j < kTerms; ++j) {
+      const double k = kLowestPower + j;
+      m[0][j] = 1.0;
+      m[1][j] = k;
+      m[2][j] = k * (k - 1) * (k - 2);
+      m[3][j] = k * (k - 1) * std::pow(kAccelerationCrossing, k - 2);
+      m[4][j] = k * (k - 1);
+    }
+    m[0][kTerms] = 1.0;
+    m[4][kTerms] = kNoseBend;
+    for (int col = 0; col < kTerms; ++col) {  // Gauss–Jordan with partial pivoting
+      int pivot = col;
+      for (int r = col + 1; r < kTerms; ++r)
+        if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
+      std::swap(m[col], m[pivot]);
+      for (int r = 0; r < kTerms; ++r) {
+        if (r == col) continue;
+        const double f = m[r][col] / m[col][col];
+        for (int c = col; c <= kTerms; ++c) m[r][c] -= f * m[col][c];
+      }
+    }
+    for (int j = 0; j < kTerms; ++j) a[j] = m[j][kTerms] / m[j][j];
+  }
+  // h and its first two derivatives with respect to u.
+  void evaluate(double u, double& h, double& dh, double& ddh) const {
+    h = dh = ddh = 0.0;
+    for (int j = 0; j < kTerms; ++j) {
+      const double k = kLowestPower + j;
+      h += a[j] * std::pow(u, k);
+      dh += a[j] * k * std::pow(u, k - 1);
+      ddh += a[j] * k * (k - 1) * std::pow(u, k - 2);
+    }
+  }
 };
 
-CamFramePoint camFramePoint(Point p, double camAngle) {
-  const Point nose = direction(camAngle);
-  const Point d = p - kCamAxis;
-  CamFramePoint f;
-  f.u = d.x * nose.x + d.y * nose.y;
-  f.v = std::abs(-d.x * nose.y + d.y * nose.x);
-  const Point n = flankNormal();
-  f.alongFlank = f.u * n.y - f.v * n.x;
-  return f;
+const MotionLaw& motionLaw() {
+  static const MotionLaw law;
+  return law;
 }
 
-// Where the flank meets the nose circle, measured like CamFramePoint::alongFlank.
-double flankLength() { return (kCamNoseReach - kCamNoseRadius) * flankNormal().y; }
+// The roller at rest lies on the base circle's pitch circle exactly.
+double basePitchRadius() { return length(kRollerRest - kCamAxis); }
+
+// Angle in (-180, 180].
+double normalised(double degrees) {
+  double a = std::fmod(degrees, 360.0);
+  if (a > 180.0) a -= 360.0;
+  if (a <= -180.0) a += 360.0;
+  return a;
+}
+
+// A point of the pitch curve and its first two derivatives with respect to the angle from
+// the nose (radians), in the cam's own frame (x along the nose).
+struct PitchCurvePoint {
+  Point at, d1, d2;
+};
+
+PitchCurvePoint pitchCurvePoint(double fromNoseRadians) {
+  const PitchRadius r = camPitchRadius(fromNoseRadians / kRadiansPerDegree);
+  const Point radial{std::cos(fromNoseRadians), std::sin(fromNoseRadians)};
+  const Point across{-radial.y, radial.x};
+  return {radial * r.radius, radial * r.slope + across * r.radius,
+          radial * (r.bend - r.radius) + across * (2.0 * r.slope)};
+}
+
+double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+
+// `p` seen from the cam with its nose at `camAngle`: x along the nose.
+Point inCamFrame(Point p, double camAngle) { return rotateAbout(p, kCamAxis, -camAngle) - kCamAxis; }
+
+// Outward unit normal of the pitch curve.
+Point outwardNormal(const PitchCurvePoint& c) { return Point{c.d1.y, -c.d1.x} * (1.0 / length(c.d1)); }
 
 }  // namespace
 
+PitchRadius camPitchRadius(double fromNose) {
+  const double offset = std::abs(normalised(fromNose));
+  if (offset >= kCamEventHalfAngle) return {basePitchRadius(), 0.0, 0.0};
+  double h = 0.0, dh = 0.0, ddh = 0.0;
+  motionLaw().evaluate(1.0 - offset / kCamEventHalfAngle, h, dh, ddh);
+  const double perRadian = 1.0 / (kCamEventHalfAngle * kRadiansPerDegree);  // |du/dφ|
+  const double side = normalised(fromNose) < 0.0 ? 1.0 : -1.0;              // sign of du/dφ
+  return {basePitchRadius() + kPitchRise * h, kPitchRise * dh * perRadian * side,
+          kPitchRise * ddh * perRadian * perRadian};
+}
+
 double camSignedDistance(Point p, double camAngle) {
-  const CamFramePoint f = camFramePoint(p, camAngle);
-  const double noseOffset = kCamNoseReach - kCamNoseRadius;
-  if (f.alongFlank < 0.0) return std::hypot(f.u, f.v) - kCamBaseRadius;
-  if (f.alongFlank > flankLength()) return std::hypot(f.u - noseOffset, f.v) - kCamNoseRadius;
-  const Point n = flankNormal();
-  return f.u * n.x + f.v * n.y - kCamBaseRadius;
+  const Point q = inCamFrame(p, camAngle);
+  // The nearest point of the pitch curve, by Newton's method on the angle from the nose,
+  // starting from the point's own direction.
+  double phi = std::atan2(q.y, q.x);
+  for (int i = 0; i < 40; ++i) {
+    const PitchCurvePoint c = pitchCurvePoint(phi);
+    const Point gap = q - c.at;
+    const double slope = -dot(gap, c.d1);
+    const double bend = dot(c.d1, c.d1) - dot(gap, c.d2);
+    const double step = std::clamp(bend > 0.0 ? slope / bend : slope / dot(c.d1, c.d1), -0.2, 0.2);
+    phi -= step;
+    if (std::abs(step) < 1e-14) break;
+  }
+  const double toPitch = length(q - pitchCurvePoint(phi).at);
+  const bool inside = length(q) < camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius;
+  return (inside ? -toPitch : toPitch) + kRollerRadius;
 }
 
-ProfilePart nearestProfilePart(Point p, double camAngle) {
-  const CamFramePoint f = camFramePoint(p, camAngle);
-  if (f.alongFlank < 0.0) return ProfilePart::baseCircle;
-  return f.alongFlank > flankLength() ? ProfilePart::nose : ProfilePart::flank;
+Point camContactNormal(Point rollerCentre, double camAngle) {
+  const Point q = inCamFrame(rollerCentre, camAngle);
+  const Point outward = outwardNormal(pitchCurvePoint(std::atan2(q.y, q.x)));
+  return rotateAbout(kCamAxis + outward, kCamAxis, camAngle) - kCamAxis;
 }
 
-CamProfile camProfile(double camAngle) {
-  const Point n = flankNormal();
-  return {kCamAxis + direction(camAngle) * (kCamNoseReach - kCamNoseRadius),
-          std::atan2(n.y, n.x) / kRadiansPerDegree};
+double camOutlineRadiusOfCurvature(double fromNose) {
+  const PitchRadius r = camPitchRadius(fromNose);
+  const double s = r.radius * r.radius + r.slope * r.slope;
+  const double pitch = std::pow(s, 1.5) / (s + r.slope * r.slope - r.radius * r.bend);
+  return pitch - kRollerRadius;
+}
+
+std::vector<Point> camOutline(double camAngle, int points) {
+  std::vector<Point> outline;
+  outline.reserve(size_t(points));
+  for (int i = 0; i < points; ++i) {
+    const PitchCurvePoint c = pitchCurvePoint(2.0 * std::numbers::pi * i / points);
+    const Point onOutline = kCamAxis + c.at - outwardNormal(c) * kRollerRadius;
+    outline.push_back(rotateAbout(onOutline, kCamAxis, camAngle));
+  }
+  return outline;
 }
 
 Point guidePathCentre(double controlPieceAngle) {
@@ -145,9 +247,10 @@ Pose solvePose(double camAngle, double controlPieceAngle) {
   pose.controlPieceAngle = controlPieceAngle;
   pose.guideDirection = controlPieceAngle + kGuideDirectionFromControlPiece;
 
-  // The cam pushes the roller along the guide just far enough to clear its profile.
+  // The cam pushes the roller along the guide until its centre lies on the pitch curve.
   const auto rollerClear = [&](double travel) {
-    return camSignedDistance(guidePathPoint(controlPieceAngle, travel), camAngle) >= kRollerRadius;
+    const Point q = inCamFrame(guidePathPoint(controlPieceAngle, travel), camAngle);
+    return length(q) - camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius >= -kPitchTolerance;
   };
   pose.rollerTravel = rollerClear(0.0) ? 0.0 : firstClear(rollerClear, kTravelSearchStep, kTravelSearchLimit);
   pose.roller = guidePathPoint(controlPieceAngle, pose.rollerTravel);

@@ -7,6 +7,8 @@
 // Positions are picture pixels (x right, y down); angles are degrees measured on the
 // screen clockwise from the rightward direction, so a growing angle turns clockwise.
 
+#include <vector>
+
 namespace velmirun::mechanism {
 
 // A point or vector in picture pixels.
@@ -31,12 +33,14 @@ Point rotateAbout(Point p, Point centre, double degrees);
 // --- Cam -------------------------------------------------------------------------------
 // Fixed axis the cam turns about.
 inline constexpr Point kCamAxis{326.0, 72.0};
-// Radius of the base circle, the part of the profile that leaves the roller at rest.
-inline constexpr double kCamBaseRadius = 71.5;
+// Radius of the base circle: the roller at rest touches it (no lash), so the cam drives the
+// roller through the whole event. Equals |roller rest − axis| − roller radius.
+inline constexpr double kCamBaseRadius = 73.79393923934;
 // Distance from the axis to the tip of the nose.
 inline constexpr double kCamNoseReach = 107.0;
-// Radius of the blunt nose; the flanks are straight tangents from it to the base circle.
-inline constexpr double kCamNoseRadius = 61.0;
+// The lift event spans this many degrees either side of the nose; the rest of the profile
+// is base circle.
+inline constexpr double kCamEventHalfAngle = 75.0;
 // Radius of the fixed circle drawn on the cam's face.
 inline constexpr double kCamFaceCircleRadius = 61.0;
 // Nose direction at phase 0 (just before 5 o'clock) and the turn per phase step.
@@ -103,21 +107,31 @@ double camAngleForPhase(int phase);
 // The control piece's angle at a lift level 0..2.
 double controlPieceAngleForLevel(int level);
 
+// The cam's profile comes from its pitch curve: the path of the roller centre seen from the
+// turning cam. Its distance from the axis at `fromNose` degrees from the nose direction is
+// the base circle plus roller radius, raised by the motion law inside the event (see
+// mechanism.cpp). The outline is the inner envelope of the roller circle along it.
+struct PitchRadius {
+  double radius = 0.0;  // px
+  double slope = 0.0;   // px per radian
+  double bend = 0.0;    // px per radian²
+};
+PitchRadius camPitchRadius(double fromNose);
+
 // Signed distance from `p` to the cam profile with its nose at `camAngle`: negative inside.
+// Exact outside the cam and up to a roller radius inside it.
 double camSignedDistance(Point p, double camAngle);
 
-// The three pieces of the cam profile.
-enum class ProfilePart { baseCircle, flank, nose };
-// The piece of the profile (nose at `camAngle`) that lies nearest to `p`.
-ProfilePart nearestProfilePart(Point p, double camAngle);
+// Outward unit normal of the cam profile (and of its pitch curve) facing a roller whose
+// centre `rollerCentre` lies on the pitch curve, nose at `camAngle`.
+Point camContactNormal(Point rollerCentre, double camAngle);
 
-// The outline of the cam: base circle, two straight flanks and the nose circle.
-struct CamProfile {
-  Point noseCentre;       // centre of the nose circle
-  double flankAngle = 0;  // angle at the axis between the nose direction and each flank's
-                          // tangent point on the base circle (the same on the nose circle)
-};
-CamProfile camProfile(double camAngle);
+// Radius of curvature of the outline at the point facing `fromNose` on the pitch curve; px,
+// positive where convex.
+double camOutlineRadiusOfCurvature(double fromNose);
+
+// `points` points round the outline with the nose at `camAngle`, in picture pixels.
+std::vector<Point> camOutline(double camAngle, int points);
 
 // Centre of the roller after running `travel` along the guide of a control piece at
 // `controlPieceAngle`.

@@ -26,8 +26,8 @@ struct PhysicalScale {
 // Crank degrees for cam degrees: the crankshaft turns twice per cam revolution.
 double crankDegrees(double camDegrees);
 
-// The default scale puts the level-2 peak lift at 10 mm; 3000 engine rpm.
-inline constexpr double kDefaultMillimetresPerPixel = 0.096;
+// The default scale puts the level-2 peak lift (45.83 px) at 9.99 mm; 3000 engine rpm.
+inline constexpr double kDefaultMillimetresPerPixel = 0.218;
 PhysicalScale defaultPhysicalScale();
 
 }  // namespace velmirun::mechanism

@@ -22,9 +22,7 @@ double wrap(double angle) {
 
 int ValveMotion::contactState(double camAngle) const {
   const Pose pose = solvePose(camAngle, controlPieceAngle_);
-  if (pose.rollerTravel == 0.0) return 0;
-  return 1 + static_cast<int>(nearestProfilePart(pose.roller, camAngle)) * 2 +
-         (pose.rockerAngle > 0.0 ? 1 : 0);
+  return pose.rollerTravel == 0.0 ? 0 : 1;
 }
 
 ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlPieceAngle) {
