@@ -127,23 +127,25 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
   // The durations in the middle of the band, clear of every line.
   p.setPen(Qt::black);
   const double bandMiddle = angles.at(0, 0.5 * (first.opens + first.closes)).y();
-  const double above = span(last.opens1mm, last.closes1mm);
-  double firstAbove = 0.0;
+  // Above 1 mm from the first setting whose lift gets there.
+  const DurationPoint* firstAbove = &last;
   for (const DurationPoint& d : points)
     if (d.closes1mm != d.opens1mm) {
-      firstAbove = d.setting;
+      firstAbove = &d;
       break;
     }
+  const QString fromSetting =
+      firstAbove->setting > 0.0 ? QString(" from setting %1").arg(firstAbove->setting, 0, 'f', 2) : QString();
   p.drawText(
       QRectF(upper.center().x() - 260, bandMiddle - 18, 520, 36), Qt::AlignCenter,
-      QString("open for %1° → %2° cam (%3° → %4° crank) at zero lift;\nabove 1 mm (dashed) from setting %5: "
-              "%6° cam at setting 2")
+      QString("open for %1° → %2° cam (%3° → %4° crank) at zero lift;\nabove 1 mm (dashed)%5: %6° → %7° cam")
           .arg(span(first.opens, first.closes), 0, 'f', 1)
           .arg(span(last.opens, last.closes), 0, 'f', 1)
           .arg(2 * span(first.opens, first.closes), 0, 'f', 1)
           .arg(2 * span(last.opens, last.closes), 0, 'f', 1)
-          .arg(firstAbove, 0, 'f', 2)
-          .arg(above, 0, 'f', 1));
+          .arg(fromSetting)
+          .arg(span(firstAbove->opens1mm, firstAbove->closes1mm), 0, 'f', 1)
+          .arg(span(last.opens1mm, last.closes1mm), 0, 'f', 1));
   p.setPen(lift);
   p.drawText(QRectF(lower.left() + 8, lower.top() + 6, 400, 16), Qt::AlignLeft,
              QString("peak lift %1 mm → %2 mm")

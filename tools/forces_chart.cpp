@@ -113,7 +113,7 @@ void paintForcesChart(QPainter& p, const mech::PhysicalScale& scale) {
     p.drawText(QRectF(x + 34, legendY - 8, 150, 16), Qt::AlignLeft | Qt::AlignVCenter, loads[i].name);
   }
   p.drawText(
-      QRectF(left, legendY + 12, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
+      QRectF(left, legendY + 12, right - left, 36), Qt::AlignLeft | Qt::TextWordWrap,
       QString("Static forces from the kinematics, per unit valve force. Torque = valve force × d(lift)/d(cam "
               "angle in radians). Smallest radius of curvature of the cam: %1 mm (convex).")
           .arg(scale.liftMm(mech::smallestCamRadiusOfCurvature()), 0, 'f', 2));

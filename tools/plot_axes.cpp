@@ -99,6 +99,7 @@ void PlotAxes::drawCrankDegrees(QPainter& p) const {
   for (double v = std::ceil(std::min(x_.from, x_.to) / step - 1e-9) * step;
        v <= std::max(x_.from, x_.to) + 1e-9; v += step) {
     const double x = at(v, 0).x();
+    if (x - area_.left() < 20) continue;  // room for the axis name at the left
     p.drawLine(QPointF(x, area_.top()), QPointF(x, area_.top() - 4));
     p.drawText(QRectF(x - 30, area_.top() - 18, 60, 14), Qt::AlignCenter,
                QString::number(mechanism::crankDegrees(v)));
@@ -160,8 +161,13 @@ QString assumptionsText(const mechanism::PhysicalScale& scale) {
 
 QString tickText(double value) {
   if (std::abs(value) < 1e-12) return "0";
-  QString text = std::abs(value) >= 1e7 || std::abs(value) < 1e-5 ? QString::number(value, 'g', 3)
-                                                                  : QString::number(value, 'g', 6);
+  QString text;
+  if (std::abs(value) < 1e-5 || std::abs(value) >= 1e12)
+    text = QString::number(value, 'g', 3);
+  else if (std::abs(value) >= 1e4 && value == std::round(value))
+    text = QString::number(qint64(value));  // 1000000, not 1e+06
+  else
+    text = QString::number(value, 'g', 6);
   return text.replace('-', QChar(0x2212));
 }
 
