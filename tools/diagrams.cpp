@@ -41,8 +41,9 @@ std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale) {
       {"valve-lift",
        "Valve lift against cam angle at the three lift levels",
        {kLiftPlotWidth, kLiftPlotHeight},
-       [curves](QPainter& p) { paintLiftPlot(p, curves->get()); },
-       "The lift of the three levels over a whole revolution, in picture pixels as the pictures show it: the "
+       [curves, scale](QPainter& p) { paintLiftPlot(p, curves->get(), scale); },
+       "The lift of the three levels over a whole revolution, in picture pixels as the pictures show it and in "
+       "millimetres: the "
        "valve opens and closes at the same cam angles at every level."},
       {"valve-motion", "Valve lift, velocity, acceleration and jerk", kMotionDiagramSize,
        [scale](QPainter& p) { paintMotionDiagram(p, scale); },
