@@ -87,17 +87,21 @@ namespace {
 // conditions shape the acceleration as valve cams have it: h″(kAccelerationCrossing) = 0
 // ends a short positive pulse at 0.42 of each flank, leaving 0.58 for the longer negative
 // region, and h″(1) = kNoseBend sets how full the nose is; both were chosen with the event's
-// half angle so every phase picture stays within three pixels of the circular-arc cam the
+// half angle so every phase picture stays within 1.8 px of the circular-arc cam the
 // pictures were first drawn from. A polynomial has every derivative in closed form, so the
 // pitch curve, the outline's normal and its curvature need no numerical differentiation.
+// It is evaluated in Bernstein form: the power form's large alternating coefficients would
+// leave 1e-11 px of rounding noise in the lift, too much for the jerk's differences.
 constexpr double kPitchRise = kCamNoseReach - kCamBaseRadius;  // px
 constexpr double kAccelerationCrossing = 0.42;
 constexpr double kNoseBend = -4.0;
 constexpr int kLowestPower = 4;
 constexpr int kTerms = 5;
 
+constexpr int kDegree = kLowestPower + kTerms - 1;
+
 struct MotionLaw {
-  double a[kTerms] = {};
+  double bernstein[kDegree + 1] = {};
   MotionLaw() {
     // Rows: h(1) = 1, h′(1) = 0, h‴(1) = 0, h″(c) = 0, h″(1) = kNoseBend.
     double m[kTerms][kTerms + 1] = {};
@@ -122,17 +126,33 @@ struct MotionLaw {
         for (int c = col; c <= kTerms; ++c) m[r][c] -= f * m[col][c];
       }
     }
-    for (int j = 0; j < kTerms; ++j) a[j] = m[j][kTerms] / m[j][j];
+    double power[kDegree + 1] = {};
+    for (int j = 0; j < kTerms; ++j) power[kLowestPower + j] = m[j][kTerms] / m[j][j];
+    // Bernstein coefficients: b_i = Σ_{k≤i} C(i,k) / C(n,k) a_k.
+    for (int i = 0; i <= kDegree; ++i)
+      for (int k = 0; k <= i; ++k) bernstein[i] += binomial(i, k) / binomial(kDegree, k) * power[k];
+  }
+  static double binomial(int n, int k) {
+    double c = 1.0;
+    for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+    return c;
+  }
+  // de Casteljau's evaluation of a Bernstein polynomial of degree `n` at u.
+  static double casteljau(const double* b, int n, double u) {
+    double work[kDegree + 1];
+    std::copy(b, b + n + 1, work);
+    for (int r = 1; r <= n; ++r)
+      for (int i = 0; i <= n - r; ++i) work[i] = work[i] * (1.0 - u) + work[i + 1] * u;
+    return work[0];
   }
   // h and its first two derivatives with respect to u.
   void evaluate(double u, double& h, double& dh, double& ddh) const {
-    h = dh = ddh = 0.0;
-    for (int j = 0; j < kTerms; ++j) {
-      const double k = kLowestPower + j;
-      h += a[j] * std::pow(u, k);
-      dh += a[j] * k * std::pow(u, k - 1);
-      ddh += a[j] * k * (k - 1) * std::pow(u, k - 2);
-    }
+    double first[kDegree], second[kDegree - 1];
+    for (int i = 0; i < kDegree; ++i) first[i] = kDegree * (bernstein[i + 1] - bernstein[i]);
+    for (int i = 0; i + 1 < kDegree; ++i) second[i] = (kDegree - 1) * (first[i + 1] - first[i]);
+    h = casteljau(bernstein, kDegree, u);
+    dh = casteljau(first, kDegree - 1, u);
+    ddh = casteljau(second, kDegree - 2, u);
   }
 };
 
@@ -187,11 +207,10 @@ PitchRadius camPitchRadius(double fromNose) {
           kPitchRise * ddh * perRadian * perRadian};
 }
 
-double camSignedDistance(Point p, double camAngle) {
-  const Point q = inCamFrame(p, camAngle);
-  // The nearest point of the pitch curve, by Newton's method on the angle from the nose,
-  // starting from the point's own direction.
-  double phi = std::atan2(q.y, q.x);
+namespace {
+
+double distanceToPitchCurve(Point q, double start) {
+  double phi = start;
   for (int i = 0; i < 40; ++i) {
     const PitchCurvePoint c = pitchCurvePoint(phi);
     const Point gap = q - c.at;
@@ -201,8 +220,19 @@ double camSignedDistance(Point p, double camAngle) {
     phi -= step;
     if (std::abs(step) < 1e-14) break;
   }
-  const double toPitch = length(q - pitchCurvePoint(phi).at);
-  const bool inside = length(q) < camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius;
+  return length(q - pitchCurvePoint(phi).at);
+}
+
+}  // namespace
+
+double camSignedDistance(Point p, double camAngle) {
+  const Point q = inCamFrame(p, camAngle);
+  // The nearest point of the pitch curve, by Newton's method on the angle from the nose,
+  // starting from the point's own direction; from deep inside, the far side may be nearer.
+  const double own = std::atan2(q.y, q.x);
+  const bool inside = length(q) < camPitchRadius(own / kRadiansPerDegree).radius;
+  double toPitch = distanceToPitchCurve(q, own);
+  if (inside) toPitch = std::min(toPitch, distanceToPitchCurve(q, own + std::numbers::pi));
   return (inside ? -toPitch : toPitch) + kRollerRadius;
 }
 

@@ -40,7 +40,7 @@ inline constexpr double kCamBaseRadius = 73.79393923934;
 inline constexpr double kCamNoseReach = 107.0;
 // The lift event spans this many degrees either side of the nose; the rest of the profile
 // is base circle.
-inline constexpr double kCamEventHalfAngle = 75.0;
+inline constexpr double kCamEventHalfAngle = 76.5;
 // Radius of the fixed circle drawn on the cam's face.
 inline constexpr double kCamFaceCircleRadius = 61.0;
 // Nose direction at phase 0 (just before 5 o'clock) and the turn per phase step.

@@ -237,7 +237,7 @@ TEST(CamProfile, SignedDistanceOnBaseCircleFlankAndNose) {
     EXPECT_NEAR(camSignedDistance(row.point, nose), row.distance, 1e-9);
   }
   // The flanks: the profile is symmetric about the nose and bulges beyond the base circle
-  // between the flank tangent points.
+  // within the lift event.
   const Point side = kCamAxis + direction(nose + 45.0) * (kCamBaseRadius + 2.0);
   const Point mirrored = kCamAxis + direction(nose - 45.0) * (kCamBaseRadius + 2.0);
   EXPECT_LT(camSignedDistance(side, nose), 0.0);

@@ -1,5 +1,5 @@
 // The valve's motion: velocity, acceleration and jerk are the derivatives of the lift the
-// model gives, smooth between the contact events, and the lift setting is continuous.
+// model gives, smooth between opening and closing, and the lift setting is continuous.
 
 #include <gtest/gtest.h>
 
@@ -61,22 +61,20 @@ TEST_P(ValveMotionTest, IntegratingTheAccelerationGivesBackTheVelocity) {
   }
 }
 
-TEST_P(ValveMotionTest, AccelerationAreasCancelWithTheStepsAtOpeningAndClosing) {
-  // The roller rests clear of the base circle, so the cam strikes it: the velocity steps
-  // up at opening and down to rest at closing. Those steps and the acceleration's areas
-  // in between add up to no change of velocity over the cycle.
+TEST_P(ValveMotionTest, AccelerationAreasCancelWithoutStepsAtOpeningAndClosing) {
+  // The roller rests on the base circle, so the cam takes it up gently: the velocity starts
+  // and ends at zero, and the acceleration's positive and negative areas cancel.
   double area = 0.0, positive = 0.0;
   for (const auto& [from, to] : openPieces(motion)) {
     const double a = from + 1e-9, b = to - 1e-9;
     area += integrate([&](double x) { return motion.at(x).acceleration; }, a, b);
     positive += integrate([&](double x) { return std::max(0.0, motion.at(x).acceleration); }, a, b);
   }
-  const double stepUp = motion.at(motion.opens()).velocity;
-  const double stepToRest = -motion.at(motion.closes() - 1e-9).velocity;
-  EXPECT_GT(stepUp, 0.0);
-  EXPECT_GT(stepToRest, 0.0);
-  EXPECT_GT(positive, stepUp);
-  EXPECT_NEAR(stepUp + area + stepToRest, 0.0, 1e-6);
+  EXPECT_NEAR(motion.at(motion.opens()).velocity, 0.0, 1e-6);
+  EXPECT_NEAR(motion.at(motion.closes() - 1e-9).velocity, 0.0, 1e-6);
+  EXPECT_NEAR(motion.at(motion.opens()).acceleration, 0.0, 1e-6);
+  EXPECT_GT(positive, 0.1 * motion.peakLift() / 100.0);
+  EXPECT_NEAR(area, 0.0, 1e-6);
 }
 
 TEST_P(ValveMotionTest, VelocityIsZeroAtRestAndAtPeakLift) {
