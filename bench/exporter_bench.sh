@@ -44,7 +44,8 @@ best "360-frame cycle at 2x (1024 x 768): WebP" "$tool" animation --lift 2 --pha
 size "$work/fine.webp"
 best "360-frame cycle at 2x (1024 x 768): GIF" "$tool" animation --lift 2 --phases 360 --scale 2 "$work/fine.gif"
 size "$work/fine.gif"
-best "handout, 4 pages A4" "$tool" handout "$work/handout.pdf"; size "$work/handout.pdf"
-best "diagrams, 3 PNG" "$tool" diagrams "$work/png"; echo
+best "handout, 7 pages A4" "$tool" handout "$work/handout.pdf"; size "$work/handout.pdf"
+best "diagrams, 5 PNG" "$tool" diagrams "$work/png"; echo
+best "table, 3 levels at 1 degree (1080 rows)" "$tool" table "$work/motion.csv"; size "$work/motion.csv"
 mkdir -p "$work/all"
 best "velmirun-frames OUTDIR (56 PNG files)" "$tool" "$work/all"; echo " ($(du -sb "$work/all" | cut -f1) bytes)"

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "model/units.h"
 #include "tools/drawing_output.h"
 
 namespace velmirun::tool {
@@ -16,9 +17,11 @@ struct Diagram {
   QString title;  // what it shows
   QSize size;     // in its own units
   Drawing paint;
+  QString caption;  // what to read in it, a sentence or two for the handout
 };
 
-// Lift curves, motion diagrams and the duration chart, computed from the model.
-std::vector<Diagram> diagrams();
+// Lift curves, motion diagrams, the lift family, the duration chart and the forces,
+// computed from the model, in real units at `scale`.
+std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale = mechanism::defaultPhysicalScale());
 
 }  // namespace velmirun::tool

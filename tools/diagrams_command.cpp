@@ -5,20 +5,27 @@
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/diagrams.h"
+#include "tools/physical_options.h"
 
 namespace velmirun::tool {
 
 int runDiagramsCommand(const QStringList& arguments) {
-  CommandParser command("diagrams",
-                        "Writes into the existing, writable directory OUTDIR:\n"
-                        "  valve-lift.png         valve lift against cam angle at the three lift levels\n"
-                        "  valve-motion.png       lift, velocity, acceleration and jerk against cam angle\n"
-                        "  constant-duration.png  opening and closing angle and peak lift against the\n"
-                        "                         control-piece angle over its whole range\n"
-                        "(.svg instead with --format svg).");
+  CommandParser command(
+      "diagrams",
+      "Writes into the existing, writable directory OUTDIR:\n"
+      "  valve-lift.png         valve lift against cam angle at the three lift levels (px)\n"
+      "  valve-motion.png       lift, velocity, acceleration and jerk against cam angle,\n"
+      "                         in mm per cam degree and in m/s, m/s^2, m/s^3\n"
+      "  lift-family.png        lift at nine settings, durations at 0 and 1 mm, peak shift\n"
+      "  constant-duration.png  opening and closing angle and peak lift as the lift\n"
+      "                         setting runs from 0 to 2\n"
+      "  forces.png             pressure angle, loads and cam torque per unit valve force\n"
+      "(.svg instead with --format svg). Lengths follow --mm-per-pixel, times --engine-rpm.");
   const QCommandLineOption format("format", "png (default) or svg.", "FORMAT", "png");
   const QCommandLineOption scale("scale", "Pixel ratio of the PNG files, e.g. 2 for print. Default: 1.", "R");
   command.parser().addOptions({format, scale});
+  PhysicalOptions physical;
+  physical.addTo(command);
   command.addPositional("OUTDIR", "Directory the diagrams are written into.");
   if (const auto status = command.parse(arguments, 1)) return *status;
 
@@ -28,12 +35,14 @@ int runDiagramsCommand(const QStringList& arguments) {
     return usageError(command.name(), QString("--format must be png or svg, not '%1'").arg(extension));
   const auto ratio = command.number(scale, 1.0, 0.25, 8.0, status);
   if (!ratio) return status;
+  const auto units = physical.read(command, status);
+  if (!units) return status;
   const auto dir = outputDirectory(command.name(), command.parser().positionalArguments()[0], status);
   if (!dir) return status;
 
   QString error;
   FileSet set;
-  for (const Diagram& diagram : diagrams()) {
+  for (const Diagram& diagram : diagrams(*units)) {
     const QByteArray content = extension == "svg"
                                    ? svgDrawing(diagram.size, *ratio, diagram.title, diagram.paint)
                                    : pngDrawing(diagram.size, *ratio, diagram.paint);

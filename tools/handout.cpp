@@ -9,6 +9,7 @@
 #include "model/mechanism.h"
 #include "tools/diagrams.h"
 #include "tools/plot_axes.h"
+#include "tools/schematic.h"
 
 namespace velmirun::tool {
 
@@ -18,11 +19,13 @@ namespace {
 constexpr QSize kSheetSize{1188, 840};
 constexpr int kSheetColumns = 9;  // two rows per lift level
 
-void paintContactSheet(QPainter& p) {
+void paintContactSheet(QPainter& p, const QString& assumptions) {
   p.save();
   p.fillRect(QRectF(0, 0, kSheetSize.width(), kSheetSize.height()), Qt::white);
-  drawTitle(p, kSheetSize.width(), "The 54 frame pictures",
-            "one revolution of the cam in 18 phase steps of 20°, at lift levels 0, 1 and 2");
+  drawTitle(
+      p, kSheetSize.width(), "The 54 frame pictures",
+      "one revolution of the cam in 18 phase steps of 20 cam degrees (40 crank degrees), at lift levels 0, 1 "
+      "and 2");
   const double left = 70, top = 70, gapX = 8, gapY = 24;
   const double cellW = (kSheetSize.width() - left - 20 - gapX * (kSheetColumns - 1)) / kSheetColumns;
   const double cellH = cellW * kFrameHeight / kFrameWidth;
@@ -39,7 +42,7 @@ void paintContactSheet(QPainter& p) {
     p.restore();
     p.setPen(Qt::black);
     p.drawText(QRectF(cell.left(), cell.bottom() + 2, cellW, 14), Qt::AlignLeft,
-               QString("slot %1, phase %2").arg(slot).arg(phase));
+               QString("level %1, phase %2").arg(level).arg(phase));
     if (column == 0 && phase == 0) {
       p.save();
       p.translate(left - 14, cell.top() + cellH + gapY / 2);
@@ -50,26 +53,44 @@ void paintContactSheet(QPainter& p) {
       p.restore();
     }
   }
+  p.setPen(Qt::black);
+  p.setFont(plotFont(12));
+  p.drawText(QRectF(left, kSheetSize.height() - 22, kSheetSize.width() - left - 20, 18), Qt::AlignLeft,
+             assumptions);
   p.restore();
 }
+
+// Room under each diagram for its caption, in the page's own units (1/600 inch).
+constexpr double kCaptionHeight = 600.0 * 0.75;
 
 }  // namespace
 
 QStringList handoutPageTitles() {
-  QStringList titles{"The 54 frame pictures"};
+  QStringList titles{"How the valve train works", "The 54 frame pictures"};
   for (const Diagram& diagram : diagrams()) titles << diagram.title;
   return titles;
 }
 
-bool writeHandout(QIODevice& device, QString& error, const std::function<void()>& pageDone) {
+bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
+                  const std::function<void()>& pageDone) {
   QPdfWriter pdf(&device);
   pdf.setTitle("velmirun: variable valve lift with constant duration");
   pdf.setCreator("velmirun-frames");
   pdf.setResolution(600);
   pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                 QPageLayout::Millimeter));
-  std::vector<Diagram> pages{{"frames", "The 54 frame pictures", kSheetSize, paintContactSheet}};
-  for (Diagram& diagram : diagrams()) pages.push_back(std::move(diagram));
+  const QString assumptions = assumptionsText(scale);
+  std::vector<Diagram> pages{
+      {"principle",
+       "How the valve train works",
+       kSchematicPageSize,
+       [scale](QPainter& p) { paintSchematicPage(p, scale); },
+       {}},
+      {"frames", "The 54 frame pictures", kSheetSize,
+       [assumptions](QPainter& p) { paintContactSheet(p, assumptions); },
+       "The 54 pictures the player shows, each labelled with its lift level and phase: read a row from left to "
+       "right to follow one revolution of the cam."}};
+  for (Diagram& diagram : diagrams(scale)) pages.push_back(std::move(diagram));
 
   QPainter painter;
   if (!painter.begin(&pdf)) {
@@ -82,10 +103,22 @@ bool writeHandout(QIODevice& device, QString& error, const std::function<void()>
       error = "cannot add a page to the PDF";
       return false;
     }
+    const Diagram& page = pages[i];
+    const QRectF drawing = page.caption.isEmpty() ? area : area.adjusted(0, 0, 0, -kCaptionHeight);
     painter.save();
-    fitInto(painter, pages[i].size, area);
-    pages[i].paint(painter);
+    fitInto(painter, page.size, drawing);
+    page.paint(painter);
     painter.restore();
+    if (!page.caption.isEmpty()) {
+      // The caption in print points: 10.5 pt at the writer's 600 dpi.
+      QFont font = plotFont(1);
+      font.setPixelSize(int(10.5 * 600 / 72));
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      painter.drawText(QRectF(area.left() + 600 * 0.4, drawing.bottom() + 600 * 0.08,
+                              area.width() - 600 * 0.8, kCaptionHeight - 600 * 0.1),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, page.caption);
+    }
     if (pageDone) pageDone();
   }
   return painter.end();

@@ -1,12 +1,15 @@
 #pragma once
 
-// The printable handout: A4 landscape PDF, vector throughout, one titled page each for the
-// 54 frame pictures, the lift curves, the motion diagrams and the duration chart.
+// The printable handout: A4 landscape PDF, vector throughout. Page 1 names the parts of the
+// train at rest and says why the duration stays constant; then the 54 frame pictures and
+// each diagram, every one with a caption and the scale and speed it assumes.
 
 #include <QIODevice>
 #include <QString>
 
 #include <functional>
+
+#include "model/units.h"
 
 namespace velmirun::tool {
 
@@ -14,6 +17,8 @@ namespace velmirun::tool {
 QStringList handoutPageTitles();
 
 // Writes the PDF to `device`; `pageDone` (if given) is called after each page.
-bool writeHandout(QIODevice& device, QString& error, const std::function<void()>& pageDone = {});
+bool writeHandout(QIODevice& device, QString& error,
+                  const mechanism::PhysicalScale& scale = mechanism::defaultPhysicalScale(),
+                  const std::function<void()>& pageDone = {});
 
 }  // namespace velmirun::tool

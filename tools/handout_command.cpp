@@ -3,26 +3,36 @@
 #include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/handout.h"
+#include "tools/physical_options.h"
 
 namespace velmirun::tool {
 
 int runHandoutCommand(const QStringList& arguments) {
   CommandParser command("handout",
-                        "Writes a printable A4 landscape PDF, vector throughout, with one titled page each:\n"
-                        "the 54 frame pictures, the lift curves, the lift/velocity/acceleration/jerk\n"
-                        "diagrams of the three levels and the constant-duration chart.");
+                        "Writes a printable A4 landscape PDF, vector throughout: page 1 names the parts of\n"
+                        "the valve train at rest and says why the duration stays constant while the lift\n"
+                        "varies; then the 54 frame pictures labelled with level and phase, the lift curves,\n"
+                        "the lift/velocity/acceleration/jerk diagrams, the lift at nine settings, the\n"
+                        "constant-duration chart and the forces, each with a caption, in millimetres and\n"
+                        "seconds at the scale and speed given.");
+  PhysicalOptions physical;
+  physical.addTo(command);
   command.addPositional("FILE", "The PDF file to write (.pdf), or - for standard output.");
   if (const auto status = command.parse(arguments, 1)) return *status;
+  int status = kStatusOk;
+  const auto scale = physical.read(command, status);
+  if (!scale) return status;
 
   const QString file = command.parser().positionalArguments()[0];
-  int status = kStatusOk;
   const auto path = outputFile(command.name(), file, {"pdf"}, status);
   if (!path) return status;
   Progress progress("pages", int(handoutPageTitles().size()));
   QString error;
   const bool written = writeAtomically(
       *path,
-      [&](QIODevice& device, QString& why) { return writeHandout(device, why, [&] { progress.step(); }); },
+      [&](QIODevice& device, QString& why) {
+        return writeHandout(device, why, *scale, [&] { progress.step(); });
+      },
       error);
   return written ? kStatusOk : fail(error);
 }

@@ -9,6 +9,7 @@
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
+#include "tools/plot_axes.h"
 
 namespace velmirun {
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kPlotWidth = kLiftPlotWidth;
 constexpr int kPlotHeight = kLiftPlotHeight;
-const QRectF kArea(80, 50, 840, 420);  // the axes' area in the image
+const QRectF kArea(80, 50, 800, 420);  // the axes' area in the image
 constexpr double kLiftAxisTop = 50.0;  // pixels of screw drop at the top of the axis
 
 const QColor kLevelColours[kLiftLevels] = {QColor(80, 150, 230), QColor(235, 160, 40), QColor(200, 50, 60)};
@@ -51,7 +52,7 @@ QImage liftPlot(const std::vector<LiftCurve>& curves) {
   return image;
 }
 
-void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves) {
+void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves, const mech::PhysicalScale& scale) {
   p.save();
   p.fillRect(QRectF(0, 0, kPlotWidth, kPlotHeight), Qt::white);
   p.setRenderHint(QPainter::Antialiasing);
@@ -82,6 +83,22 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves) {
   p.drawText(QRectF(-kArea.height() / 2, -10, kArea.height(), 20), Qt::AlignCenter,
              "valve lift: drop of the adjusting screw, pixels");
   p.restore();
+  // The same lift in millimetres on the right, and what that assumes.
+  {
+    const tool::AxisRange mm = tool::niceRange(0.0, scale.liftMm(kLiftAxisTop), 5);
+    for (double v = 0.0; v <= scale.liftMm(kLiftAxisTop) + 1e-9; v += mm.step) {
+      const double at = y(v / scale.millimetresPerPixel);
+      p.drawLine(QPointF(kArea.right(), at), QPointF(kArea.right() + 4, at));
+      p.drawText(QRectF(kArea.right() + 6, at - 8, 40, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                 tool::tickText(v));
+    }
+    p.save();
+    p.translate(kArea.right() + 58, kArea.center().y());
+    p.rotate(90);
+    p.drawText(QRectF(-kArea.height() / 2, -10, kArea.height(), 20), Qt::AlignCenter, "valve lift, mm");
+    p.restore();
+    p.drawText(QRectF(0, kPlotHeight - 24, kPlotWidth, 18), Qt::AlignCenter, tool::assumptionsText(scale));
+  }
   QFont title = font;
   title.setPixelSize(16);
   title.setBold(true);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "model/units.h"
+
 namespace velmirun {
 
 // Valve lift (screw drop, pixels) of one lift level, sampled once per degree of cam angle.
@@ -32,6 +34,8 @@ QImage liftPlot(const std::vector<LiftCurve>& curves);
 // Size of the plot in its own units, and the plot painted on any device over that area.
 inline constexpr int kLiftPlotWidth = 960;
 inline constexpr int kLiftPlotHeight = 540;
-void paintLiftPlot(QPainter& painter, const std::vector<LiftCurve>& curves);
+// The lift is in picture pixels on the left and in millimetres at `scale` on the right.
+void paintLiftPlot(QPainter& painter, const std::vector<LiftCurve>& curves,
+                   const mechanism::PhysicalScale& scale = mechanism::defaultPhysicalScale());
 
 }  // namespace velmirun

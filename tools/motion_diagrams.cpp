@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "model/frame_slots.h"
@@ -16,134 +17,134 @@ namespace mech = mechanism;
 
 namespace {
 
-constexpr double kFromAngle = 50.0;  // cam angles shown: the open span and a little rest
-constexpr double kToAngle = 220.0;
 constexpr int kPointsPerDegree = 4;
 
-// A run of samples between two events, drawn as one line.
-struct Piece {
+std::vector<mech::MotionPoint> samples(const mech::ValveMotion& motion, const CamWindow& window) {
   std::vector<mech::MotionPoint> points;
-};
-
-std::vector<Piece> pieces(const mech::ValveMotion& motion) {
-  std::vector<double> bounds{kFromAngle};
-  for (const double e : motion.events())
-    if (e > kFromAngle && e < kToAngle) bounds.push_back(e);
-  bounds.push_back(kToAngle);
-  std::vector<Piece> result;
-  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
-    const double from = bounds[i], to = bounds[i + 1];
-    const int steps = std::max(2, int((to - from) * kPointsPerDegree));
-    Piece piece;
-    for (int k = 0; k <= steps; ++k) {
-      // Just inside the piece at its ends, so each end shows its own side of an event.
-      const double a = std::clamp(from + (to - from) * k / steps, from + 1e-7, to - 1e-7);
-      piece.points.push_back(motion.at(a));
-    }
-    result.push_back(std::move(piece));
-  }
-  return result;
-}
-
-// A range with round ends that holds [low, high] and about five labelled steps.
-AxisRange niceRange(double low, double high) {
-  const double span = std::max(high - low, 1e-12);
-  const double raw = span / 5.0;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  double step = magnitude;
-  for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-    if (m * magnitude >= raw) {
-      step = m * magnitude;
-      break;
-    }
-  return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
+  const int steps = int((window.to - window.from) * kPointsPerDegree);
+  for (int k = 0; k <= steps; ++k) points.push_back(motion.at(window.from + double(k) / kPointsPerDegree));
+  return points;
 }
 
 }  // namespace
 
-void paintMotionDiagram(QPainter& p) {
+CamWindow openCamWindow() {
+  const mech::ValveMotion motion(mech::controlPieceAngleForLevel(kLiftLevels - 1));
+  double closes = motion.closes();
+  if (closes < motion.opens()) closes += 360.0;
+  return {std::floor((motion.opens() - 15.0) / 10.0) * 10.0, std::ceil((closes + 15.0) / 10.0) * 10.0};
+}
+
+void paintMotionDiagram(QPainter& p, const mech::PhysicalScale& scale) {
   p.save();
   const double width = kMotionDiagramSize.width();
-  beginChart(p, kMotionDiagramSize, "Valve lift, velocity, acceleration and jerk at the three lift levels",
-             "derivatives with respect to the cam angle, from the model's geometry");
+  beginChart(
+      p, kMotionDiagramSize, "Valve lift, velocity, acceleration and jerk at the three lift levels",
+      "against cam angle, in millimetres per cam degree (left) and per second (right); dots: the 18 phases of "
+      "the pictures");
+  const CamWindow window = openCamWindow();
 
   std::vector<mech::ValveMotion> motions;
-  std::vector<std::vector<Piece>> curves;
+  std::vector<std::vector<mech::MotionPoint>> curves;
   for (int level = 0; level < kLiftLevels; ++level) {
     motions.emplace_back(mech::controlPieceAngleForLevel(level));
-    curves.push_back(pieces(motions.back()));
+    curves.push_back(samples(motions.back(), window));
   }
 
+  // Each panel: the model's value, its value in mm per cam degree, and in seconds.
   struct Panel {
-    const char* title;
+    QString title;
+    QString secondTitle;
     double mech::MotionPoint::*value;
-    bool joined;  // drawn through the events (lift and velocity step there; the rest is impulses)
+    std::function<double(double)> inMm;
+    std::function<double(double)> inSeconds;
   };
+  const mech::PhysicalScale s = scale;
   const std::array<Panel, 4> panels = {{
-      {"lift, px", &mech::MotionPoint::lift, true},
-      {"velocity, px per degree", &mech::MotionPoint::velocity, true},
-      {"acceleration, px per degree²", &mech::MotionPoint::acceleration, false},
-      {"jerk, px per degree³", &mech::MotionPoint::jerk, false},
+      {"lift, mm", "", &mech::MotionPoint::lift, [s](double v) { return s.liftMm(v); }, nullptr},
+      {"velocity, mm/°", "velocity, m/s", &mech::MotionPoint::velocity,
+       [s](double v) { return s.velocityMmPerDegree(v); },
+       [s](double v) { return s.velocityMetresPerSecond(v); }},
+      {"acceleration, mm/°²", "acceleration, m/s²", &mech::MotionPoint::acceleration,
+       [s](double v) { return s.accelerationMmPerDegree2(v); },
+       [s](double v) { return s.accelerationMetresPerSecond2(v); }},
+      {"jerk, mm/°³", "jerk, m/s³", &mech::MotionPoint::jerk, [s](double v) { return s.jerkMmPerDegree3(v); },
+       [s](double v) { return s.jerkMetresPerSecond3(v); }},
   }};
-  const double top = 64.0, bottom = kMotionDiagramSize.height() - 96.0, gap = 12.0;
+  const double top = 86.0, bottom = kMotionDiagramSize.height() - 110.0, gap = 26.0;
   const double height = (bottom - top - gap * (panels.size() - 1)) / panels.size();
+  const double left = 120.0, right = width - 120.0;
   for (size_t i = 0; i < panels.size(); ++i) {
     const Panel& panel = panels[i];
     double low = 0.0, high = 0.0;
-    for (const auto& level : curves)
-      for (const Piece& piece : level)
-        for (const auto& point : piece.points) {
-          low = std::min(low, point.*panel.value);
-          high = std::max(high, point.*panel.value);
-        }
-    const QRectF area(110, top + i * (height + gap), width - 150, height);
-    const PlotAxes axes(area, {kFromAngle, kToAngle, 10.0}, niceRange(low, high));
+    for (const auto& curve : curves)
+      for (const auto& point : curve) {
+        low = std::min(low, panel.inMm(point.*panel.value));
+        high = std::max(high, panel.inMm(point.*panel.value));
+      }
+    const QRectF area(left, top + i * (height + gap), right - left, height);
+    const PlotAxes axes(area, {window.from, window.to, 10.0}, niceRange(low, high, 4));
     const bool last = i + 1 == panels.size();
-    axes.draw(p, "cam angle: direction of the nose, degrees clockwise from the right", panel.title, last);
-    for (int level = 0; level < kLiftLevels; ++level)
-      for (const double e : motions[size_t(level)].events())
-        axes.marker(p, e, levelColour(level).lighter(130));
+    axes.draw(p, "cam angle, cam degrees (crank degrees along the top)", panel.title, last);
+    if (i == 0) axes.drawCrankDegrees(p);
+    if (panel.inSeconds) {
+      // The same quantity per second: a fixed factor at the stated speed.
+      const double factor = panel.inSeconds(1.0) / panel.inMm(1.0);
+      axes.drawRightLabels(p, panel.secondTitle, [factor](double mm) { return mm * factor; });
+    }
     p.save();
-    p.setClipRect(area);
+    p.setClipRect(area.adjusted(-4, -4, 4, 4));
     for (int level = 0; level < kLiftLevels; ++level) {
       QPainterPath path;
-      bool started = false;
-      for (const Piece& piece : curves[size_t(level)]) {
-        if (!panel.joined) started = false;
-        for (const auto& point : piece.points) {
-          const QPointF at = axes.at(point.camAngle, point.*panel.value);
-          if (started)
-            path.lineTo(at);
-          else
-            path.moveTo(at), started = true;
-        }
+      const auto& curve = curves[size_t(level)];
+      for (size_t k = 0; k < curve.size(); ++k) {
+        const QPointF at =
+            axes.at(curve[k].camAngle < window.from ? curve[k].camAngle + 360.0 : curve[k].camAngle,
+                    panel.inMm(curve[k].*panel.value));
+        k == 0 ? path.moveTo(at) : path.lineTo(at);
       }
       p.setPen(QPen(levelColour(level), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.setBrush(Qt::NoBrush);
       p.drawPath(path);
+    }
+    // The pictures' 18 phases as dots on the lift curves, numbered once above the largest.
+    if (i == 0) {
+      p.setFont(plotFont(10));
+      for (int phase = 0; phase < kPhaseSteps; ++phase) {
+        double angle = std::fmod(mech::camAngleForPhase(phase), 360.0);
+        if (angle < window.from) angle += 360.0;
+        if (angle > window.to) continue;
+        for (int level = 0; level < kLiftLevels; ++level) {
+          const QPointF at = axes.at(angle, scale.liftMm(motions[size_t(level)].lift(angle)));
+          p.setPen(QPen(Qt::black, 0.8));
+          p.setBrush(levelColour(level));
+          p.drawEllipse(at, 3.2, 3.2);
+          if (level == kLiftLevels - 1) {
+            p.setPen(Qt::black);
+            p.drawText(QRectF(at.x() - 10, std::max(area.top() + 1, at.y() - 18), 20, 13), Qt::AlignCenter,
+                       QString::number(phase));
+          }
+        }
+      }
     }
     p.restore();
   }
 
   // Legend and notes under the last panel.
   p.setFont(plotFont(12));
-  const double legendY = kMotionDiagramSize.height() - 36.0;
+  const double legendY = kMotionDiagramSize.height() - 46.0;
   for (int level = 0; level < kLiftLevels; ++level) {
-    const double x = 110 + level * 200;
+    const double x = left + level * 250;
     p.setPen(QPen(levelColour(level), 2.4));
     p.drawLine(QPointF(x, legendY), QPointF(x + 28, legendY));
     p.setPen(Qt::black);
-    p.drawText(QRectF(x + 34, legendY - 8, 160, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QString("level %1: peak %2 px").arg(level).arg(motions[size_t(level)].peakLift(), 0, 'f', 1));
+    p.drawText(QRectF(x + 34, legendY - 8, 210, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QString("level %1: peak lift %2 mm")
+                   .arg(level)
+                   .arg(scale.liftMm(motions[size_t(level)].peakLift()), 0, 'f', 2));
   }
-  p.drawText(
-      QRectF(110, legendY + 10, width - 150, 36), Qt::AlignLeft | Qt::TextWordWrap,
-      QString("Dashed, in each level's colour: the valve opens (%1°), the contact passes from flank to nose "
-              "and back, the valve closes (%2°). The roller rests clear of the cam, so the velocity steps "
-              "where the cam strikes it and where it comes to rest; acceleration and jerk are drawn "
-              "between those events.")
-          .arg(motions.back().opens(), 0, 'f', 1)
-          .arg(motions.back().closes(), 0, 'f', 1));
+  p.drawText(QRectF(left, legendY + 12, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
+             assumptionsText(scale));
   p.restore();
 }
 

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "model/units.h"
+
 namespace velmirun::tool {
 
 struct AxisRange {
@@ -32,6 +34,11 @@ public:
   // A curve through (x, f(x)) for x from `from` to `to` in `steps` steps, clipped to the panel.
   void curve(QPainter& p, const QColor& colour, double from, double to, int steps,
              const std::function<double(double)>& f, double width = 2.0) const;
+  // Tick labels on the right edge at the same grid lines, each value converted by
+  // `convert` (a second unit for the same quantity), with its own title.
+  void drawRightLabels(QPainter& p, const QString& title, const std::function<double(double)>& convert) const;
+  // Crank-degree labels along the top edge for an x axis in cam degrees.
+  void drawCrankDegrees(QPainter& p) const;
   // A dashed vertical line at x.
   void marker(QPainter& p, double x, const QColor& colour) const;
 
@@ -46,6 +53,15 @@ void drawTitle(QPainter& p, double width, const QString& title, const QString& s
 
 // Starts a chart of `size`: antialiased, on white, with its title at the top.
 void beginChart(QPainter& p, QSizeF size, const QString& title, const QString& subtitle);
+
+// A range with round ends that holds [low, high] in about `steps` labelled steps.
+AxisRange niceRange(double low, double high, int steps = 5);
+
+// The assumptions every chart states: the scale and the speeds.
+QString assumptionsText(const mechanism::PhysicalScale& scale);
+
+// A number for a tick label: few digits, no exponent for ordinary sizes, "−" for minus.
+QString tickText(double value);
 
 // Fonts sized in the drawing's own units, the same on images, SVG and PDF.
 QFont plotFont(double pixelSize, bool bold = false);

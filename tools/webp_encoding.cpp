@@ -66,10 +66,12 @@ WebPAnimation::WebPAnimation(QSize size, int frameDelayMs, const WebPQuality& qu
   if (failed_) return;
   options.anim_params.loop_count = 0;  // forever
   options.anim_params.bgcolor = 0xFF000000;
-  // No key frames beyond the first: each would be encoded twice (as key frame and as
-  // change), which costs a third of the time, and a looping picture is not seeked in.
-  options.kmin = 0;
-  options.kmax = 0;
+  // A key frame at least every third frame. Between key frames the encoder keeps pixels
+  // that changed "little" from the frame before, so with fine phase steps the error grows
+  // frame by frame (150 frames at 1°: 0.61 on frame 0, 1.38 by frame 65 without key frames;
+  // 0.67 at worst with them, for a file a quarter larger; lossless would be 2.5 times larger).
+  options.kmin = 2;
+  options.kmax = 3;
   encoder_->encoder = WebPAnimEncoderNew(size.width(), size.height(), &options);
   failed_ = encoder_->encoder == nullptr;
 }

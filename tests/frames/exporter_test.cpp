@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,36 @@ TEST(Animations, WebPDecodesWithItsFramesDelaysAndEndlessLoop) {
     EXPECT_EQ(d.loopCount, -1) << "loops forever";
     EXPECT_LT(meanDifference(d.frames[4], frames[4]), 1.5) << c.scale;  // lossy: measured 0.66 at most
   }
+}
+
+TEST(Animations, FineStepWebPKeepsTheFirstFramesQuality) {
+  // Between fine steps most pixels change a little or not at all; an encoder that keeps
+  // "nearly unchanged" pixels from the frame before lets the error grow frame by frame.
+  // The worst frame is compared with frame 0 of the same file.
+  constexpr int kSteps = 360, kFrames = 150;  // the valve's whole event at 1° per frame
+  std::vector<QImage> frames;
+  for (int step = 0; step < kFrames; ++step)
+    frames.push_back(renderPose(mech::poseForSetting(2.0, step, kSteps)));
+  tool::WebPAnimation animation(frames.front().size(), 40);
+  for (const QImage& frame : frames) ASSERT_TRUE(animation.add(frame));
+  const QByteArray file = animation.finish();
+  const Decoded d = decode(file, "webp");
+  ASSERT_FALSE(d.frames.empty());
+  // Folded frames (shown longer) stand for the run of frames they cover.
+  size_t source = 0;
+  double first = meanDifference(d.frames.front(), frames.front()), worst = 0.0;
+  int worstFrame = 0;
+  for (size_t i = 0; i < d.frames.size() && source < frames.size(); ++i) {
+    const double error = meanDifference(d.frames[i], frames[source]);
+    if (error > worst) worst = error, worstFrame = int(source);
+    source += size_t(std::max(1, d.delays[i] / 40));
+  }
+  RecordProperty("firstFrameError", QString::number(first, 'f', 3).toStdString());
+  RecordProperty("worstFrameError", QString::number(worst, 'f', 3).toStdString());
+  RecordProperty("bytes", int(file.size()));
+  std::printf("fine-step WebP: frame 0 error %.3f, worst %.3f at frame %d, %lld bytes\n", first, worst,
+              worstFrame, static_cast<long long>(file.size()));
+  EXPECT_LE(worst, 1.2 * first + 0.05) << "frame " << worstFrame << " against frame 0";
 }
 
 TEST(Animations, WebPRejectsAFrameOfTheWrongSize) {

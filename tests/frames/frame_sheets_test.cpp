@@ -4,15 +4,24 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QLocale>
 
 #include <algorithm>
+#include <cmath>
+#include <locale>
 #include <vector>
 
 #include "frames/frame_renderer.h"
 #include "model/frame_slots.h"
+#include "model/forces.h"
+#include "model/lift_setting.h"
 #include "model/mechanism.h"
+#include "model/units.h"
+#include "model/valve_motion.h"
 #include "tools/contact_sheet.h"
 #include "tools/lift_plot.h"
+#include "tools/motion_table.h"
 
 namespace velmirun {
 namespace {
@@ -85,6 +94,92 @@ TEST(LiftPlot, DrawsOnAWhiteGroundWithTheThreeCurves) {
       for (int x = 0; x < plot.width(); ++x) count += QColor(plot.pixel(x, y)) == colour;
     EXPECT_GT(count, 200) << colour.name().toStdString();
   }
+}
+
+// The CSV's lines split into fields, header first.
+std::vector<QList<QByteArray>> csvLines(const QByteArray& csv) {
+  std::vector<QList<QByteArray>> lines;
+  for (const QByteArray& line : csv.split('\n'))
+    if (!line.isEmpty()) lines.push_back(line.split(','));
+  return lines;
+}
+
+TEST(MotionTable, ReadBackItHoldsTheModelsValuesInTheUnitsItsHeaderNames) {
+  // A scale and a speed away from the defaults, so a conversion left out shows.
+  const mechanism::PhysicalScale scale{0.05, 4800.0};
+  const double camDegreesPerSecond = 4800.0 / 2.0 * 360.0 / 60.0;
+  const std::vector<QList<QByteArray>> lines =
+      csvLines(tool::motionTableCsv(tool::motionTable({0.0, 1.5, 2.0}, 7.5, scale)));
+  ASSERT_EQ(lines.size(), 1u + 3u * 48u);
+  const QList<QByteArray>& header = lines.front();
+  ASSERT_EQ(header.size(), 15);
+  for (const auto& [column, unit] : std::vector<std::pair<int, QByteArray>>{{1, "(cam deg)"},
+                                                                            {2, "(crank deg)"},
+                                                                            {3, "(mm)"},
+                                                                            {4, "(mm/cam deg)"},
+                                                                            {5, "(m/s)"},
+                                                                            {7, "(m/s^2)"},
+                                                                            {9, "(m/s^3)"},
+                                                                            {10, "(deg)"},
+                                                                            {11, "per unit valve force"}})
+    EXPECT_TRUE(header[column].contains(unit))
+        << header[column].toStdString() << " lacks " << unit.toStdString();
+
+  const auto near = [](double got, double want) {
+    return std::abs(got - want) <= 1e-10 * std::max(1.0, std::abs(want));
+  };
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const QList<QByteArray>& f = lines[i];
+    ASSERT_EQ(f.size(), 15) << "line " << i;
+    std::vector<double> v;
+    for (const QByteArray& field : f) {
+      bool ok = false;
+      v.push_back(field.toDouble(&ok));
+      ASSERT_TRUE(ok) << "line " << i << ": '" << field.toStdString() << "'";
+    }
+    const double setting = v[0], angle = v[1];
+    EXPECT_DOUBLE_EQ(angle, 7.5 * double((i - 1) % 48));
+    const double controlPiece = mechanism::controlPieceAngleForSetting(setting);
+    const mechanism::MotionPoint m = mechanism::ValveMotion(controlPiece).at(angle);
+    const mechanism::ForcePoint f2 = mechanism::forcesAt(controlPiece, angle);
+    const double want[] = {setting,
+                           angle,
+                           2.0 * angle,
+                           0.05 * m.lift,
+                           0.05 * m.velocity,
+                           0.05 * m.velocity * camDegreesPerSecond / 1000.0,
+                           0.05 * m.acceleration,
+                           0.05 * m.acceleration * std::pow(camDegreesPerSecond, 2) / 1000.0,
+                           0.05 * m.jerk,
+                           0.05 * m.jerk * std::pow(camDegreesPerSecond, 3) / 1000.0,
+                           f2.pressureAngle,
+                           f2.camLoad,
+                           f2.guideLoad,
+                           f2.rollerLoad,
+                           0.05 * f2.camTorque};
+    for (int c = 0; c < 15; ++c)
+      EXPECT_PRED2(near, v[size_t(c)], want[c])
+          << header[c].toStdString() << " at setting " << setting << ", " << angle << "°";
+  }
+}
+
+// A decimal comma, as a German locale has, without needing that locale installed.
+struct CommaDecimals : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST(MotionTable, DecimalPointsWhateverTheLocale) {
+  const std::vector<tool::MotionRow> rows = tool::motionTable({2.0}, 12.5, mechanism::defaultPhysicalScale());
+  const QByteArray plain = tool::motionTableCsv(rows);
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  const QLocale qtBefore;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QByteArray german = tool::motionTableCsv(rows);
+  QLocale::setDefault(qtBefore);
+  std::locale::global(before);
+  EXPECT_EQ(german, plain);
+  for (const auto& fields : csvLines(german)) EXPECT_EQ(fields.size(), 15);
+  EXPECT_TRUE(german.contains('.')) << "the table has fractions, written with a point";
 }
 
 }  // namespace

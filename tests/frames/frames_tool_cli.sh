@@ -76,8 +76,16 @@ run_case frames_fine_names    0 "^$"                           ""  "~^lift-2-pha
 run_case animation_gif        0 "^$"                           ""                                   "cycle.gif"  -- animation --lift 2 cycle.gif
 run_case animation_webp       0 "^$"                           ""                                   "cycle.WEBP" -- animation --lift all --phases 6 --fps 25 cycle.WEBP
 run_case animation_forced     0 "^$"                           ""                                   "cycle.bin"  -- animation --format gif --phases 4 cycle.bin
-run_case diagrams_png         0 "^$"                           ""  "constant-duration.png valve-lift.png valve-motion.png" -- diagrams .
-run_case diagrams_svg         0 "^$"                           ""  "constant-duration.svg valve-lift.svg valve-motion.svg" -- diagrams --format svg .
+run_case diagrams_png         0 "^$"                           ""  "constant-duration.png forces.png lift-family.png valve-lift.png valve-motion.png" -- diagrams .
+run_case diagrams_svg         0 "^$"                           ""  "constant-duration.svg forces.svg lift-family.svg valve-lift.svg valve-motion.svg" -- diagrams --format svg .
+run_case diagrams_units       0 "^$"                           ""  "~valve-motion.svg" -- diagrams --format svg --mm-per-pixel 0.2 --engine-rpm 6000 .
+run_case diagrams_bad_scale   2 "^$"                           "--mm-per-pixel"                     ""     -- diagrams --mm-per-pixel 0 .
+run_case handout_bad_speed    2 "^$"                           "--engine-rpm"                       ""     -- handout --engine-rpm fast h.pdf
+run_case table_stdout         0 "^lift setting,cam angle \(cam deg\),crank angle \(crank deg\),lift \(mm\)" "" "" -- table --lift 1.5 --step 30 -
+run_case table_file           0 "^$"                           ""                                   "motion.csv" -- table motion.csv
+run_case table_bad_lift       2 "^$"                           "--lift must be .* not '3'"          ""     -- table --lift 3 -
+run_case table_bad_step       2 "^$"                           "--step"                             ""     -- table --step 0 -
+run_case table_no_file        2 "^$"                           "missing FILE"                       ""     -- table
 run_case handout              0 "^$"                           ""                                   "velmirun.pdf" -- handout velmirun.pdf
 
 # Output sizes and file signatures.
@@ -90,20 +98,55 @@ run_case handout              0 "^$"                           ""               
 [[ $(png_size "$work/diagrams_png/valve-motion.png") == "1188 x 840" ]] || { echo "FAIL diagrams_png: valve-motion size"; failures=$((failures + 1)); }
 grep -q '<svg width="960" height="600"' "$work/diagrams_svg/constant-duration.svg" || { echo "FAIL diagrams_svg: size"; failures=$((failures + 1)); }
 
-# The handout: four A4 pages, each with its title.
+# The table: one header and 360 rows per level, 15 fields each, decimal points only, in any
+# locale the system has.
+csv="$work/table_file/motion.csv"
+[[ $(wc -l <"$csv") -eq 1081 ]] || { echo "FAIL table_file: $(wc -l <"$csv") lines, expected 1081"; failures=$((failures + 1)); }
+awk -F, '{ if (NF != 15) bad++ } END { exit bad > 0 }' "$csv" || { echo "FAIL table_file: a row without 15 fields"; failures=$((failures + 1)); }
+for loc in de_DE.UTF-8 de_DE.utf8 fr_FR.UTF-8; do
+  if locale -a 2>/dev/null | grep -qix "${loc/UTF-8/utf8}"; then
+    LC_ALL=$loc "$tool" table "$work/table_file/motion-$loc.csv" &&
+      cmp -s "$csv" "$work/table_file/motion-$loc.csv" || { echo "FAIL table_file: differs under $loc"; failures=$((failures + 1)); }
+  fi
+done
+# Double the engine speed, double the velocity in m/s, same mm per degree.
+"$tool" table --lift 2 --step 45 - >"$work/table_3000.csv"
+"$tool" table --lift 2 --step 45 --engine-rpm 6000 - >"$work/table_6000.csv"
+paste -d, "$work/table_3000.csv" "$work/table_6000.csv" | awk -F, 'NR > 1 {
+    if ($5 != $20 || ($6 == 0 ? $21 != 0 : ($21 / $6 < 1.999999 || $21 / $6 > 2.000001))) bad++ }
+  END { exit bad > 0 }' || { echo "FAIL table: --engine-rpm does not scale the velocity"; failures=$((failures + 1)); }
+
+# The handout: A4 pages, each with its title; page 1 names the parts and states the principle.
 if command -v pdfinfo >/dev/null; then
-  info=$(pdfinfo "$work/handout/velmirun.pdf")
-  [[ $info =~ Pages:\ +4 ]] || { echo "FAIL handout: not 4 pages"; failures=$((failures + 1)); }
+  pdf="$work/handout/velmirun.pdf"
+  info=$(pdfinfo "$pdf")
+  [[ $info =~ Pages:\ +7 ]] || { echo "FAIL handout: not 7 pages"; failures=$((failures + 1)); }
   [[ $info =~ Page\ size:\ +842\ x\ 595\ pts\ \(A4\) ]] || { echo "FAIL handout: not A4 landscape"; failures=$((failures + 1)); }
   page=1
-  for title in "The 54 frame pictures" "Valve lift against cam angle" "Valve lift, velocity, acceleration and jerk" \
-               "Constant duration, variable lift"; do
-    pdftotext -f $page -l $page "$work/handout/velmirun.pdf" - | grep -q "$title" ||
+  for title in "How the valve train works" "The 54 frame pictures" "Valve lift against cam angle" \
+               "Valve lift, velocity, acceleration and jerk" "Valve lift at nine lift settings" \
+               "Constant duration, variable lift" "Forces through the train"; do
+    pdftotext -f $page -l $page "$pdf" - | grep -q "$title" ||
       { echo "FAIL handout: page $page lacks '$title'"; failures=$((failures + 1)); }
     page=$((page + 1))
   done
-  pdftotext -f 3 -l 3 "$work/handout/velmirun.pdf" - | grep -q "px per degree²" ||
-    { echo "FAIL handout: motion axes lack their units"; failures=$((failures + 1)); }
+  # Words as one line, so sentences wrapped over lines are found whole.
+  first=$(pdftotext -f 1 -l 1 "$pdf" - | tr -s ' \n' '  ')
+  for label in "cam" "base circle" "nose" "intermediate roller" "control piece" "pivot (roller's rest centre)" \
+               "guide face" "rocker" "rocker roller" "eye" "adjusting screw" "spring" \
+               "Why the duration stays constant while the lift varies" \
+               "At rest the intermediate roller touches the cam's base circle, and it rests exactly on the control piece's pivot." \
+               "So the valve opens and closes at the same cam angles, and the duration stays constant." \
+               "the lift varies." "mm per picture pixel; engine 3000 rpm, camshaft 1500 rpm"; do
+    [[ $first == *"$label"* ]] || { echo "FAIL handout: page 1 lacks '$label'"; failures=$((failures + 1)); }
+  done
+  pdftotext -f 2 -l 2 "$pdf" - | grep -q "level 2, phase 17" || { echo "FAIL handout: contact sheet not labelled by level and phase"; failures=$((failures + 1)); }
+  motion=$(pdftotext -f 4 -l 4 "$pdf" -)
+  for unit in "lift, mm" "velocity, mm/°" "velocity, m/s" "acceleration, mm/°²" "acceleration, m/s²" "jerk, m/s³" "crank degrees" "engine 3000 rpm"; do
+    [[ $motion == *"$unit"* ]] || { echo "FAIL handout: motion page lacks '$unit'"; failures=$((failures + 1)); }
+  done
+  pdftotext -f 7 -l 7 "$pdf" - | tr -s ' \n' '  ' | grep -q "static forces from the kinematics, per unit valve force" ||
+    { echo "FAIL handout: the forces page does not say what its forces are"; failures=$((failures + 1)); }
 else
   echo "note: pdfinfo missing (poppler-utils); PDF pages not checked"
 fi

@@ -1,0 +1,18 @@
+#pragma once
+
+// The static loads through the train against cam angle at the three lift levels: pressure
+// angle at the cam with the usual 30° guideline, the loads at the cam, on the guide face
+// and between the rollers, and the cam torque, all per unit valve force.
+
+#include <QPainter>
+#include <QSize>
+
+#include "model/units.h"
+
+namespace velmirun::tool {
+
+inline constexpr QSize kForcesChartSize{1188, 840};
+
+void paintForcesChart(QPainter& painter, const mechanism::PhysicalScale& scale);
+
+}  // namespace velmirun::tool

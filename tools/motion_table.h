@@ -1,0 +1,45 @@
+#pragma once
+
+// The valve's motion and the loads through the train as a table for spreadsheets: one row
+// per cam angle, values in millimetres, degrees and seconds, loads per unit valve force.
+// Written as CSV with a point for decimals whatever the locale.
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <vector>
+
+#include "model/units.h"
+
+namespace velmirun::tool {
+
+struct MotionRow {
+  double setting = 0.0;           // lift setting 0..2
+  double camAngle = 0.0;          // cam degrees
+  double crankAngle = 0.0;        // crank degrees
+  double liftMm = 0.0;            // mm
+  double velocityMmPerDeg = 0.0;  // mm per cam degree
+  double velocityMPerS = 0.0;     // m/s
+  double accelerationMmPerDeg2 = 0.0;
+  double accelerationMPerS2 = 0.0;
+  double jerkMmPerDeg3 = 0.0;
+  double jerkMPerS3 = 0.0;
+  double pressureAngle = 0.0;  // degrees
+  double camLoad = 0.0;        // per unit valve force
+  double guideLoad = 0.0;
+  double rollerLoad = 0.0;
+  double camTorqueMm = 0.0;  // N·mm per N of valve force
+};
+
+// The columns' names with their units, in the order of MotionRow's fields.
+QStringList motionTableHeader();
+
+// Rows from cam angle 0 in steps of `stepDegrees` up to (not including) 360, for each
+// setting in turn.
+std::vector<MotionRow> motionTable(const std::vector<double>& settings, double stepDegrees,
+                                   const mechanism::PhysicalScale& scale);
+
+// The rows as CSV: a header line, then one line per row, "\n" line ends.
+QByteArray motionTableCsv(const std::vector<MotionRow>& rows);
+
+}  // namespace velmirun::tool

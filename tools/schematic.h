@@ -1,0 +1,24 @@
+#pragma once
+
+// The valve train at rest with every part named on a leader line, and the principle in a
+// few plain sentences: the first page of the handout.
+
+#include <QPainter>
+#include <QSize>
+#include <QStringList>
+
+#include "model/units.h"
+
+namespace velmirun::tool {
+
+inline constexpr QSize kSchematicPageSize{1188, 840};
+
+// The part names the schematic labels, in the order they are listed.
+QStringList schematicPartNames();
+
+// The sentences that say why the duration stays constant while the lift varies.
+QStringList principleSentences();
+
+void paintSchematicPage(QPainter& painter, const mechanism::PhysicalScale& scale);
+
+}  // namespace velmirun::tool
