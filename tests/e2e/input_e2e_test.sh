@@ -161,6 +161,10 @@ run_case() {
     base=$(last_slot)
     seen_from=$(frames_seen)
     send_input "$action" "$window"
+    # A round trip of another client: the X server takes in pending input before it answers,
+    # so the event is already on the stopped player's connection when it runs on, however
+    # busy the machine is.
+    xdotool getmouselocation >/dev/null
     sleep 0.05
     kill -CONT "$app_pid"
 
