@@ -1,17 +1,47 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "frames/frame_store.h"
 #include "packaging/application_icon.h"
+#include "ui/display_check.h"
 #include "ui/form1.h"
 #include "ui/termination_signal.h"
 
+namespace {
+
+// Why the program does not start, in one line on standard error; the caller exits with 1.
+int refuseToStart(const std::string& reason) {
+  std::fprintf(stderr, "velmirun: %s\n", reason.c_str());
+  return 1;
+}
+
+// Qt ends a start without a usable platform with abort() and advice to reinstall; the
+// display check above catches the usual causes, this catches the rest.
+QtMessageHandler qtDefaultHandler = nullptr;
+void reportPlatformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    qtDefaultHandler(type, context, message);
+    return;
+  }
+  std::fprintf(stderr, "velmirun: cannot open a window: no display platform of Qt could start\n");
+  std::_Exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (const std::string reason = velmirun::missingDisplay(); !reason.empty()) return refuseToStart(reason);
+
   // The program takes no command line: Qt sees the program name only.
   static int qtArgc = argc > 0 ? 1 : 0;
+  qtDefaultHandler = qInstallMessageHandler(reportPlatformFailure);
   QApplication app(qtArgc, argv);
+  qInstallMessageHandler(qtDefaultHandler);
   QApplication::setApplicationName(QStringLiteral("velmirun"));
   QApplication::setApplicationVersion(QStringLiteral(VELMIRUN_VERSION_TEXT));
   QApplication::setWindowIcon(velmirun::applicationIcon());
@@ -20,6 +50,15 @@ int main(int argc, char* argv[]) {
 
   // SIGTERM ends the program like the close box, from inside the event pump.
   velmirun::TerminationSignal termination;
+
+  // Below one device pixel per point the pictures would be cut off, not shrunk: each is
+  // drawn pixel for pixel at the screen's ratio.
+  if (const QScreen* primary = QGuiApplication::primaryScreen();
+      primary && primary->devicePixelRatio() < 1.0) {
+    return refuseToStart("the screen's pixel ratio is " +
+                         QString::number(primary->devicePixelRatio()).toStdString() +
+                         ", below 1 (see QT_SCALE_FACTOR): the picture needs at least one pixel per point");
+  }
 
   velmirun::Form1 form;
   QObject::connect(&termination, &velmirun::TerminationSignal::received, &form,
