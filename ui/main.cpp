@@ -11,6 +11,7 @@
 #include "ui/display_check.h"
 #include "ui/form1.h"
 #include "ui/termination_signal.h"
+#include "ui/wayland_window_states.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(&termination, &velmirun::TerminationSignal::received, &form,
                    &velmirun::Form1::endOnRequest);
   form.show();
+  velmirun::keepWindowStatesOnWayland(form);
   // Without a window manager nobody else activates the window, and the loop starts there.
   form.activateWindow();
   // The pictures are drawn while the desktop maps and activates the window: slot 0 is
