@@ -59,12 +59,7 @@ try_path() {
 
   if [[ $moment == loading ]]; then
     # The player stops itself once the loading is under way.
-    local waited=0
-    until [[ $(awk '{ print $3 }' "/proc/$app_pid/stat" 2>/dev/null) == T ]]; do
-      is_running "$app_pid" || { echo "FAIL: $path during $moment: the player ended before it stopped in the loading"; failures=$((failures + 1)); return; }
-      ((++waited > 3000)) && { echo "FAIL: $path during $moment: the player never stopped in the loading"; failures=$((failures + 1)); return; }
-      sleep 0.01
-    done
+    wait_until_stopped "$app_pid" || { echo "FAIL: $path during $moment: the player did not stop in the loading"; failures=$((failures + 1)); return; }
     await_line 'NF == 2 && $2 == 0' 5000 || { echo "FAIL: $path during $moment: slot 0 is not on screen"; failures=$((failures + 1)); return; }
     window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
     is_running "$app_pid" || { echo "FAIL: $path during $moment: the player ended before the request"; failures=$((failures + 1)); return; }
