@@ -8,8 +8,9 @@ namespace velmirun {
 // title bar itself and offers minimise and maximise whatever the window's flags say.
 // - Maximise: the compositor then demands the size it configures, and a window that keeps
 //   its fixed size is ended with a protocol error. So the size limit is lifted as the
-//   request goes out, and set again once the window is back to normal (the window itself
-//   asks to leave the maximised state as soon as it is in it).
+//   request goes out; the window then asks to leave the maximised state until it is back at
+//   its own size (weston ignores the request before the maximised surface is committed),
+//   and only then is that size fixed again.
 // - Minimise: xdg-shell has no way back from it, and a compositor without a task list (weston)
 //   would hide the window for good, the animation still running. So the window is shown
 //   again at once, as a new normal window.
