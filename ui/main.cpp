@@ -1,13 +1,47 @@
 #include <QApplication>
 
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "packaging/application_icon.h"
+#include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/termination_signal.h"
+#include "ui/wayland_window_states.h"
+
+namespace {
+
+// Why the program does not start, in one line on standard error; the caller exits with 1.
+int refuseToStart(const std::string& reason) {
+  std::fprintf(stderr, "velmirun: %s\n", reason.c_str());
+  return 1;
+}
+
+// Qt ends a start without a usable platform with abort() and advice to reinstall; the
+// display check above catches the usual causes, this catches the rest.
+QtMessageHandler qtDefaultHandler = nullptr;
+void reportPlatformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    qtDefaultHandler(type, context, message);
+    return;
+  }
+  std::fprintf(stderr, "velmirun: cannot open a window: no display platform of Qt could start\n");
+  std::_Exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const std::string reason = velmirun::missingDisplay(); !reason.empty()) return refuseToStart(reason);
+
   // The program takes no command line: Qt sees the program name only.
   static int qtArgc = argc > 0 ? 1 : 0;
+  qtDefaultHandler = qInstallMessageHandler(reportPlatformFailure);
   QApplication app(qtArgc, argv);
+  qInstallMessageHandler(qtDefaultHandler);
   QApplication::setApplicationName(QStringLiteral("velmirun"));
   QApplication::setApplicationVersion(QStringLiteral(VELMIRUN_VERSION_TEXT));
   QApplication::setWindowIcon(velmirun::applicationIcon());
@@ -17,10 +51,20 @@ int main(int argc, char* argv[]) {
   // SIGTERM ends the program like the close box, from inside the event pump.
   velmirun::TerminationSignal termination;
 
+  // Below one device pixel per point the pictures would be cut off, not shrunk: each is
+  // drawn pixel for pixel at the screen's ratio.
+  if (const QScreen* primary = QGuiApplication::primaryScreen();
+      primary && primary->devicePixelRatio() < 1.0) {
+    return refuseToStart("the screen's pixel ratio is " +
+                         QString::number(primary->devicePixelRatio()).toStdString() +
+                         ", below 1 (see QT_SCALE_FACTOR): the picture needs at least one pixel per point");
+  }
+
   velmirun::MainWindow window;
   QObject::connect(&termination, &velmirun::TerminationSignal::received, &window,
                    [&window] { window.host().endOnRequest(); });
   window.show();
+  velmirun::keepWindowStatesOnWayland(window);
   // Without a window manager nobody else activates the window, and the loop starts there.
   window.activateWindow();
   // The pictures are drawn while the desktop maps and activates the window: slot 0 is

@@ -3,16 +3,17 @@
 # and SIGTERM — tried while the frames load and while the loop runs. Each must end the
 # process with status 0, take its window with it and leave no process behind.
 #
-# To catch the loading reliably the program runs in short slices (SIGCONT, SIGSTOP) from
-# its start until slot 0 is on screen; the request is queued while it
-# stands still, and then it is let go. A watcher that reads the window from outside
-# confirms that the loop never showed a frame.
+# To catch the loading for certain, those cases run a test build of the player that stops
+# itself (SIGSTOP) in the loading's first event pump, with slot 0 on screen and 52 slots
+# still to take; the request is queued while it stands still, and then it is let go. A
+# watcher that reads the window from outside confirms that the loop never showed a frame.
 #
-#   quit_paths_test.sh <velmirun> <e2e_frame_watch>
+#   quit_paths_test.sh <velmirun> <velmirun stopping in the loading> <e2e_frame_watch>
 set -u
 
 program=$1
-frame_watch=$2
+program_stopping_in_loading=$2
+frame_watch=$3
 failures=0
 
 # shellcheck source=../x11/x_session.sh
@@ -49,25 +50,21 @@ try_path() {
   await_line '$1 == "ready"' 10000 || { echo "FAIL: the window watcher did not start"; failures=$((failures + 1)); return; }
 
   release_keys
-  "$program" 2>/dev/null &
+  if [[ $moment == loading ]]; then
+    "$program_stopping_in_loading" 2>/dev/null &
+  else
+    "$program" 2>/dev/null &
+  fi
   app_pid=$!
 
   if [[ $moment == loading ]]; then
-    # Let the program run in slices of a few milliseconds from its start until slot 0 is
-    # on screen: the loading, which takes tens of milliseconds, is then still under way.
-    kill -STOP "$app_pid"
-    local slices=0
-    until awk 'NF == 2 && $2 == 0 { found = 1 } END { exit !found }' "$work/frames"; do
-      ((++slices > 2000)) && { echo "FAIL: $path during $moment: slot 0 never showed"; failures=$((failures + 1)); return; }
-      kill -CONT "$app_pid"
-      sleep 0.002
-      kill -STOP "$app_pid"
-      sleep 0.01
-    done
+    # The player stops itself once the loading is under way.
+    wait_until_stopped "$app_pid" || { echo "FAIL: $path during $moment: the player did not stop in the loading"; failures=$((failures + 1)); return; }
+    await_line 'NF == 2 && $2 == 0' 5000 || { echo "FAIL: $path during $moment: slot 0 is not on screen"; failures=$((failures + 1)); return; }
     window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
     is_running "$app_pid" || { echo "FAIL: $path during $moment: the player ended before the request"; failures=$((failures + 1)); return; }
     send_request "$path" "$window"
-    sleep 0.2  # the request reaches the program's queue, or its signal is pending
+    sleep 0.5  # the request reaches the program's queue, or its signal is pending
     start=$(now_ms)
     kill -CONT "$app_pid"
   else

@@ -4,7 +4,10 @@
 # the new window, the frames load and the animation runs (the compositor's output, read from
 # the Xvfb screen, changes), and Esc or SIGTERM ends the program with status 0. The start is
 # given an activation token as a launcher would; a compositor without token support ignores
-# it, and the program must start all the same.
+# it, and the program must start all the same. Qt draws the title bar itself there, with
+# minimise and maximise buttons the window does not ask for: clicking each of them, found on
+# a screenshot, must leave the window running at its own size, and the close button ends
+# it with status 0.
 #
 #   wayland_e2e_test.sh <velmirun>
 set -u
@@ -65,6 +68,45 @@ start_program() {
   app_pid=$!
 }
 
+# The pointer rests in a corner of weston's output while the screen is read.
+park_pointer() { xdotool mousemove 795 595; }
+
+# The desktop without the window, below weston's panel (its clock changes), once weston's
+# fade-in is over: two looks in a row the same.
+park_pointer
+import -window root -crop 800x560+0+40 "$work/desktop.png"
+for _ in $(seq 50); do
+  sleep 0.2
+  import -window root -crop 800x560+0+40 "$work/again.png"
+  [[ $(compare -metric AE "$work/desktop.png" "$work/again.png" null: 2>&1 | cut -d' ' -f1) == 0 ]] && break
+  mv "$work/again.png" "$work/desktop.png"
+done
+
+# Finds the window on weston's output, title bar included, as what differs from the bare
+# desktop; sets win_x, win_y (its top-left corner), win_w and win_h.
+locate_window() {
+  park_pointer
+  import -window root -crop 800x560+0+40 "$work/now.png"
+  local box
+  box=$(convert "$work/desktop.png" "$work/now.png" -compose difference -composite -threshold 1% \
+    -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  win_w=${BASH_REMATCH[1]} win_h=${BASH_REMATCH[2]}
+  win_x=${BASH_REMATCH[3]} win_y=$((BASH_REMATCH[4] + 40))
+}
+
+# Clicks title-bar button $1 (minimise, maximise or close). Qt's title bar is 30 pixels
+# high; its 18-pixel buttons sit 8 pixels from the right edge and 5 apart.
+click_title_button() {
+  local from_right
+  case $1 in
+    close) from_right=17 ;;
+    maximise) from_right=40 ;;
+    minimise) from_right=63 ;;
+  esac
+  xdotool mousemove $((win_x + win_w - from_right)) $((win_y + 15)) click 1
+}
+
 # Waits until weston's output moves: the window is there, activated, and the loop runs.
 expect_running() {
   local what=$1 changed=0
@@ -80,11 +122,15 @@ expect_running() {
     fail "$what: the picture does not move ($changed pixels changed)"
     return 1
   fi
-  # Three more looks: the animation keeps going.
-  local still=0
-  for _ in 1 2 3; do
-    changed=$(output_changes 0.2)
-    [[ $changed =~ ^[0-9]+$ ]] && ((changed > 1000)) || still=$((still + 1))
+  # Three more looks: the animation keeps going. On a busy machine weston may draw seldom,
+  # so each look waits up to two seconds for a change.
+  local still=0 look
+  for look in 1 2 3; do
+    for _ in $(seq 10); do
+      changed=$(output_changes 0.2)
+      [[ $changed =~ ^[0-9]+$ ]] && ((changed > 1000)) && continue 2
+    done
+    still=$((still + 1))
   done
   if ((still > 0)); then
     fail "$what: the picture stood still in $still of 3 looks"
@@ -117,7 +163,46 @@ if expect_running "run 2"; then
   expect_clean_end "SIGTERM"
 fi
 
-if grep -qiE 'fatal|protocol error|could not' "$work/program.log" 2>/dev/null; then
+end_processes $app_pid
+app_pid=
+
+# --- run 3: every title-bar button but close, then Esc --------------------------------------
+# The window's outer size on weston: the picture's 516 x 386 in a frame of 3 pixels and the
+# title bar.
+normal_size=522x419
+start_program
+if expect_running "run 3"; then
+  for button in minimise maximise maximise minimise; do
+    if ! locate_window; then
+      fail "$button: the window is not on weston's output"
+      break
+    fi
+    click_title_button "$button"
+    sleep 1.5
+    is_running "$app_pid" || { fail "$button: the program ended ($(tail -n 2 "$work/program.log"))"; break; }
+    expect_running "after $button" || break
+    # The window may come back elsewhere, never at another size.
+    locate_window
+    [[ ${win_w}x$win_h == "$normal_size" ]] && pass "after $button: the window is back at $normal_size" ||
+      fail "after $button: the window is ${win_w}x$win_h, not $normal_size"
+  done
+  if is_running "$app_pid"; then
+    xdotool key Escape
+    xdotool keyup Escape
+    expect_clean_end "Esc after the title-bar buttons"
+  fi
+fi
+end_processes $app_pid
+app_pid=
+
+# --- run 4: the close button ----------------------------------------------------------------
+start_program
+if expect_running "run 4" && locate_window; then
+  click_title_button close
+  expect_clean_end "close button"
+fi
+
+if grep -qiE 'fatal|protocol error|could not|does not match' "$work/program.log" 2>/dev/null; then
   echo "program messages:"
   cat "$work/program.log"
   fail "the program reported Wayland errors"

@@ -4,12 +4,16 @@
 # ending it (Esc, a double-click, the desktop's close command, SIGTERM) with status 0; a
 # minimise, maximise or full-screen request from the desktop does not take it off screen.
 #
-#   window_e2e_test.sh <velmirun> <e2e_frame_watch> <directory for screenshots>
+# Run 1 uses a test build of the player that stops itself in the loading with slot 0 on
+# screen, so the watcher sees slot 0 however busy the machine is.
+#
+#   window_e2e_test.sh <velmirun> <velmirun stopping in the loading> <e2e_frame_watch> <directory for screenshots>
 set -u
 
 program=$1
-frame_watch=$2
-shots=$3
+program_stopping_in_loading=$2
+frame_watch=$3
+shots=$4
 
 caption='VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit'
 failures=0
@@ -86,7 +90,16 @@ for _ in $(seq 400); do
   grep -q ready "$work/frames" 2>/dev/null && break
   sleep 0.025
 done
-start_program
+release_keys
+"$program_stopping_in_loading" 2>>"$work/program.log" &
+app_pid=$!
+wait_until_stopped "$app_pid" || { fail "the player did not stop in the loading"; exit 1; }
+# Slot 0 is on screen while the player holds still; then it goes on.
+for _ in $(seq 1000); do
+  awk '$2 == 0 { found = 1 } END { exit !found }' "$work/frames" && break
+  sleep 0.01
+done
+kill -CONT "$app_pid"
 wid=$(wait_for_player_window "$app_pid") || { fail "no window appeared"; exit 1; }
 
 name=$(xprop -id "$wid" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')

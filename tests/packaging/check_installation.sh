@@ -4,8 +4,8 @@
 #      and depths, each packaged with cpack; the .deb and the -dbgsym .ddeb of the two must
 #      be byte for byte the same (reproducible);
 #   2. cmake --install of the first build into a scratch prefix;
-#   3. the .deb: control fields, lintian --pedantic (no tag but those overridden with a
-#      reason), then dpkg into a scratch root whose package database holds only the packages
+#   3. the .deb: control fields, lintian --pedantic -I on it and the -dbgsym package (no tag
+#      but those overridden with a reason), then dpkg into a scratch root whose package database holds only the packages
 #      the .deb depends on, copied from this system, so dpkg itself checks that the declared
 #      dependencies exist and are new enough; then dpkg removes it again;
 #   4. the installed programs: hardening-check (PIE, stack protector, FORTIFY, RELRO,
@@ -253,7 +253,10 @@ echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 
 step "lintian --pedantic"
 # Tags overridden in the package say why; they are listed as overridden, not as issues.
-lintian_output=$(lintian --pedantic -I --show-overrides --tag-display-limit 0 "$deb" 2>&1) || true
+# Both packages at once, as they are uploaded: lintian then sees that the -dbgsym package's
+# documentation link points into velmirun, built from the same source.
+lintian_output=$(lintian --pedantic -I --show-overrides --tag-display-limit 0 "$deb" "$dbgsym" 2>&1 |
+                 grep -v '^running with root privileges') || true
 [[ -n $lintian_output ]] && echo "$lintian_output"
 if grep -qE '^[EWIPX]: ' <<<"$lintian_output"; then
   fail "lintian reports tags"

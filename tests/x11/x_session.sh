@@ -129,3 +129,14 @@ fail() {
 pass() {
   echo "ok: $*"
 }
+
+# Waits up to 30 s until process $1 has stopped itself (a test build of the player stops in
+# the loading); fails if it ends or never stops.
+wait_until_stopped() {
+  local pid=$1 tries=0
+  until [[ $(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null) == T ]]; do
+    is_running "$pid" || return 1
+    ((++tries > 3000)) && return 1
+    sleep 0.01
+  done
+}
