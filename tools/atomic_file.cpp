@@ -256,6 +256,39 @@ bool checkFolder(const QByteArray& dir, QString& error) {
   return true;
 }
 
+// Writes a temporary beside `target` through `write`, with the target's mode, and returns its
+// name once it is closed; with `sync` its data is on disk first. On failure nothing is left
+// and `error` names `path`.
+QByteArray writeTemporary(const QByteArray& path, const OutputTarget& target,
+                          const std::function<bool(QIODevice&, QString&)>& write, bool sync, QString& error) {
+  QByteArray named;
+  const int fd = openTemporary(target.path, named);
+  if (fd < 0) {
+    error = failure(path, reason(errno));
+    return {};
+  }
+  const auto abandon = [&](const QString& why) {
+    ::close(fd);
+    removeTemporary(named);
+    error = failure(path, why);
+    return QByteArray();
+  };
+  if (const QString why = fill(fd, write); !why.isEmpty()) return abandon(why);
+  if (!keepModeOf(fd, target.path, target.kind)) return abandon(reason(errno));
+  if (sync && ::fsync(fd) != 0 && errno != EINVAL) return abandon(reason(errno));
+  if (named.isEmpty()) {
+    named = nameTemporary(fd, target.path);
+    if (named.isEmpty()) return abandon(reason(errno));
+  }
+  if (::close(fd) != 0) {
+    const int closeError = errno;
+    removeTemporary(named);
+    error = failure(path, reason(closeError));
+    return {};
+  }
+  return named;
+}
+
 bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&, QString&)>& write,
                      QString& error) {
   const OutputTarget target = outputTarget(path);
@@ -280,32 +313,9 @@ bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&
     return true;
   }
 
-  QByteArray named;
-  const int fd = openTemporary(target.path, named);
-  if (fd < 0) {
-    error = failure(path, reason(errno));
-    return false;
-  }
-  const auto abandon = [&](const QString& why) {
-    ::close(fd);
-    removeTemporary(named);
-    error = failure(path, why);
-    return false;
-  };
-  if (const QString why = fill(fd, write); !why.isEmpty()) return abandon(why);
-  if (!keepModeOf(fd, target.path, target.kind)) return abandon(reason(errno));
   // The data is on disk before the name points at it, so a crash leaves the old file or the new.
-  if (::fsync(fd) != 0 && errno != EINVAL) return abandon(reason(errno));
-  if (named.isEmpty()) {
-    named = nameTemporary(fd, target.path);
-    if (named.isEmpty()) return abandon(reason(errno));
-  }
-  if (::close(fd) != 0) {
-    const int closeError = errno;
-    removeTemporary(named);
-    error = failure(path, reason(closeError));
-    return false;
-  }
+  const QByteArray named = writeTemporary(path, target, write, true, error);
+  if (named.isEmpty()) return false;
   int renameError = 0;
   {
     std::lock_guard lock(temporariesLock());
@@ -342,35 +352,16 @@ bool FileSet::add(const QByteArray& path, const QByteArray& content, QString& er
     error = failure(path, target.kind == OutputKind::Refused ? target.why : QString("not a regular file"));
     return false;
   }
-  QByteArray named;
-  const int fd = openTemporary(target.path, named);
-  if (fd < 0) {
-    error = failure(path, reason(errno));
-    return false;
-  }
-  const auto abandon = [&](const QString& why) {
-    ::close(fd);
-    removeTemporary(named);
-    error = failure(path, why);
-    return false;
-  };
-  const QString why = fill(fd, [&](QIODevice& device, QString& writeError) {
-    if (device.write(content) == content.size()) return true;
-    writeError = device.errorString();
-    return false;
-  });
-  if (!why.isEmpty()) return abandon(why);
-  if (!keepModeOf(fd, target.path, target.kind)) return abandon(reason(errno));
-  if (named.isEmpty()) {
-    named = nameTemporary(fd, target.path);
-    if (named.isEmpty()) return abandon(reason(errno));
-  }
-  if (::close(fd) != 0) {
-    const int closeError = errno;
-    removeTemporary(named);
-    error = failure(path, reason(closeError));
-    return false;
-  }
+  // Synced all at once at commit().
+  const QByteArray named = writeTemporary(
+      path, target,
+      [&](QIODevice& device, QString& writeError) {
+        if (device.write(content) == content.size()) return true;
+        writeError = device.errorString();
+        return false;
+      },
+      false, error);
+  if (named.isEmpty()) return false;
   std::lock_guard lock(mutex_);
   members_.push_back({named, target.path});
   return true;
