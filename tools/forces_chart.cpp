@@ -92,12 +92,8 @@ void paintForcesChart(QPainter& p, const mech::PhysicalScale& scale) {
   p.setFont(plotFont(12));
   const double legendY = kForcesChartSize.height() - 86.0;
   for (int level = 0; level < kLiftLevels; ++level) {
-    const double x = left + level * 140;
-    p.setPen(QPen(levelColour(level), 2.4));
-    p.drawLine(QPointF(x, legendY), QPointF(x + 28, legendY));
-    p.setPen(Qt::black);
-    p.drawText(QRectF(x + 34, legendY - 8, 100, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QString("level %1").arg(level));
+    drawLegendEntry(p, QPointF(left + level * 140, legendY), QPen(levelColour(level), 2.4), 100,
+                    QString("level %1").arg(level));
   }
   const struct {
     Qt::PenStyle style;
@@ -106,11 +102,8 @@ void paintForcesChart(QPainter& p, const mech::PhysicalScale& scale) {
                {Qt::DashLine, "on the guide face"},
                {Qt::DotLine, "between the rollers"}};
   for (int i = 0; i < 3; ++i) {
-    const double x = left + 440 + i * 190;
-    p.setPen(QPen(Qt::black, 1.8, loads[i].style));
-    p.drawLine(QPointF(x, legendY), QPointF(x + 28, legendY));
-    p.setPen(Qt::black);
-    p.drawText(QRectF(x + 34, legendY - 8, 150, 16), Qt::AlignLeft | Qt::AlignVCenter, loads[i].name);
+    drawLegendEntry(p, QPointF(left + 440 + i * 190, legendY), QPen(Qt::black, 1.8, loads[i].style), 150,
+                    loads[i].name);
   }
   p.drawText(
       QRectF(left, legendY + 12, right - left, 36), Qt::AlignLeft | Qt::TextWordWrap,

@@ -134,14 +134,10 @@ void paintMotionDiagram(QPainter& p, const mech::PhysicalScale& scale) {
   p.setFont(plotFont(12));
   const double legendY = kMotionDiagramSize.height() - 46.0;
   for (int level = 0; level < kLiftLevels; ++level) {
-    const double x = left + level * 250;
-    p.setPen(QPen(levelColour(level), 2.4));
-    p.drawLine(QPointF(x, legendY), QPointF(x + 28, legendY));
-    p.setPen(Qt::black);
-    p.drawText(QRectF(x + 34, legendY - 8, 210, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QString("level %1: peak lift %2 mm")
-                   .arg(level)
-                   .arg(scale.liftMm(motions[size_t(level)].peakLift()), 0, 'f', 2));
+    drawLegendEntry(p, QPointF(left + level * 250, legendY), QPen(levelColour(level), 2.4), 210,
+                    QString("level %1: peak lift %2 mm")
+                        .arg(level)
+                        .arg(scale.liftMm(motions[size_t(level)].peakLift()), 0, 'f', 2));
   }
   p.drawText(QRectF(left, legendY + 12, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
              assumptionsText(scale));

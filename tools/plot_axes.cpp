@@ -183,4 +183,11 @@ QColor levelColour(int level) {
   return colours[level % 3];
 }
 
+void drawLegendEntry(QPainter& p, QPointF at, const QPen& pen, double textWidth, const QString& text) {
+  p.setPen(pen);
+  p.drawLine(at, at + QPointF(28, 0));
+  p.setPen(Qt::black);
+  p.drawText(QRectF(at.x() + 34, at.y() - 8, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
 }  // namespace velmirun::tool

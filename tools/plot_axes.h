@@ -69,4 +69,8 @@ QFont plotFont(double pixelSize, bool bold = false);
 // The colours of the three lift levels, shared by every diagram.
 QColor levelColour(int level);
 
+// One legend entry at `at` (the left end of its sample line): a short line drawn with `pen`,
+// then `text` in black in a box `textWidth` wide.
+void drawLegendEntry(QPainter& p, QPointF at, const QPen& pen, double textWidth, const QString& text);
+
 }  // namespace velmirun::tool
