@@ -49,4 +49,7 @@ inline constexpr QColor kSpringGleam(204, 164, 146);  // light catching the wire
 
 inline constexpr QColor kBlack(0, 0, 0);  // background and black bores
 
+// Lift levels 0, 1 and 2 wherever they are told apart: chart curves, markers, ghosts.
+inline constexpr QColor kLevelColours[] = {QColor(80, 150, 230), QColor(235, 160, 40), QColor(200, 50, 60)};
+
 }  // namespace velmirun::palette

@@ -22,8 +22,6 @@ constexpr int kPlotHeight = kLiftPlotHeight;
 const QRectF kArea(80, 50, 800, 420);  // the axes' area in the image
 constexpr double kLiftAxisTop = 50.0;  // pixels of screw drop at the top of the axis
 
-const QColor kLevelColours[kLiftLevels] = {QColor(80, 150, 230), QColor(235, 160, 40), QColor(200, 50, 60)};
-
 mech::ValveMotion motionAt(int level) { return mech::ValveMotion(mech::controlPieceAngleForLevel(level)); }
 
 }  // namespace
@@ -153,7 +151,7 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves, const mech
       else
         path.lineTo(point);
     }
-    const QColor colour = kLevelColours[curve.level % kLiftLevels];
+    const QColor colour = tool::levelColour(curve.level);
     p.setPen(QPen(colour, 2.2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
+
+#include "frames/palette.h"
 
 namespace velmirun::tool {
 
@@ -178,10 +181,7 @@ QFont plotFont(double pixelSize, bool bold) {
   return font;
 }
 
-QColor levelColour(int level) {
-  static const QColor colours[] = {QColor(80, 150, 230), QColor(235, 160, 40), QColor(200, 50, 60)};
-  return colours[level % 3];
-}
+QColor levelColour(int level) { return palette::kLevelColours[level % std::size(palette::kLevelColours)]; }
 
 void drawLegendEntry(QPainter& p, QPointF at, const QPen& pen, double textWidth, const QString& text) {
   p.setPen(pen);

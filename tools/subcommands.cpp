@@ -9,6 +9,7 @@ int runDiagramsCommand(const QStringList& arguments);
 int runHandoutCommand(const QStringList& arguments);
 int runPageCommand(const QStringList& arguments);
 int runTableCommand(const QStringList& arguments);
+int runLessonCommand(const QStringList& arguments);
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr Subcommand kSubcommands[] = {
     {"handout", "a printable A4 PDF: contact sheet, lift curves, diagrams, chart", runHandoutCommand},
     {"table", "lift, velocity, acceleration, jerk and loads as CSV for spreadsheets", runTableCommand},
     {"page", "the animation as one web page with the player's controls, for any browser", runPageCommand},
+    {"lesson", "a web page to turn the mechanism by hand at any lift, with its diagrams", runLessonCommand},
 };
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "frames/part_layers.h"
+
+#include <QPainter>
+
+#include "frames/part_painting.h"
+#include "frames/part_shapes.h"
+
+namespace velmirun {
+
+namespace mech = mechanism;
+using namespace painting;
+using shapes::toQt;
+
+namespace {
+
+// The cam is painted with its nose at 0° and turned from there.
+void paintCamLayer(QPainter& p, const mech::Pose&) { paintCam(p, 0.0); }
+
+void paintLeverLayer(QPainter& p, const mech::Pose&) {
+  paintRockerLever(p);
+  paintScrew(p);
+}
+
+void paintEyeLayer(QPainter& p, const mech::Pose&) { paintRockerEye(p, toQt(mech::kRockerEye)); }
+void paintRockerRollerLayer(QPainter& p, const mech::Pose&) { paintRockerRoller(p, {}); }
+void paintBearingLayer(QPainter& p, const mech::Pose&) { paintBallBearing(p, {}); }
+void paintCrosshairLayer(QPainter& p, const mech::Pose&) { paintCrosshair(p); }
+
+void paintControlPieceLayer(QPainter& p, const mech::Pose&) {
+  paintTurnedControlPiece(p, mech::controlPieceAngleForLevel(0));
+}
+
+void paintSpringLayer(QPainter& p, const mech::Pose& pose) { paintSpring(p, pose); }
+
+QTransform turnAbout(mech::Point centre, double degrees) {
+  QTransform turn;
+  turn.translate(centre.x, centre.y);
+  turn.rotate(degrees);
+  turn.translate(-centre.x, -centre.y);
+  return turn;
+}
+
+// Label points sit on each part's edge, so a leader shows which part the name belongs to;
+// the shifts keep the names clear of each other at every lift and cam angle.
+constexpr PartLayer kLayers[] = {
+    {"cam",
+     "Cam",
+     Placement::CamTurn,
+     paintCamLayer,
+     {mech::kCamAxis.x + 60.0, mech::kCamAxis.y - 45.0},
+     {40, 12}},
+    {"lever", "Rocker", Placement::RockerSwing, paintLeverLayer, {300.0, 318.0}, {-46, 40}},
+    {"eye",
+     "Rocker pivot",
+     Placement::Fixed,
+     paintEyeLayer,
+     {mech::kRockerEye.x - 28.0, mech::kRockerEye.y + 28.0},
+     {-24, 36}},
+    {"rocker-roller",
+     "Rocker roller",
+     Placement::RockerRollerAxle,
+     paintRockerRollerLayer,
+     {24.0, 24.0},
+     {76, 22}},
+    {"bearing",
+     "Intermediate roller",
+     Placement::RollerCentre,
+     paintBearingLayer,
+     {-32.0, -32.0},
+     {-30, -34}},
+    {"crosshair", nullptr, Placement::Fixed, paintCrosshairLayer, {}, {}},
+    {"control-piece",
+     "Control piece",
+     Placement::ControlPieceTurn,
+     paintControlPieceLayer,
+     {150.0, 110.0},
+     {-40, 6}},
+    // The spring's label point is on its lower leg, which swings with the rocker.
+    {"spring", "Spring", Placement::Bent, paintSpringLayer, {190.0, 233.0}, {-34, -10}},
+};
+
+}  // namespace
+
+std::span<const PartLayer> partLayers() { return kLayers; }
+
+QTransform placementTransform(Placement placement, const mech::Pose& pose) {
+  switch (placement) {
+    case Placement::CamTurn:
+      return turnAbout(mech::kCamAxis, pose.camAngle);
+    case Placement::RockerSwing:
+      return turnAbout(mech::kRockerEye, pose.rockerAngle);
+    case Placement::RockerRollerAxle:
+      return QTransform::fromTranslate(pose.rockerRollerAxle.x, pose.rockerRollerAxle.y);
+    case Placement::RollerCentre:
+      return QTransform::fromTranslate(pose.roller.x, pose.roller.y);
+    case Placement::ControlPieceTurn:
+      return shapes::controlPieceTurn(pose.controlPieceAngle);
+    case Placement::Fixed:
+    case Placement::Bent:
+      break;
+  }
+  return {};
+}
+
+}  // namespace velmirun

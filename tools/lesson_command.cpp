@@ -1,0 +1,43 @@
+// velmirun-frames lesson: the mechanism at any lift setting, turned by hand, beside its
+// lift, velocity and acceleration diagrams, as one self-contained HTML page.
+
+#include <stdexcept>
+
+#include "tools/atomic_file.h"
+#include "tools/command_line.h"
+#include "tools/lesson_data.h"
+#include "tools/physical_options.h"
+#include "web/lesson_page.h"
+
+namespace velmirun::tool {
+
+int runLessonCommand(const QStringList& arguments) {
+  CommandParser command("lesson",
+                        "Writes a lesson page: the mechanism at any lift setting on a slider, played or\n"
+                        "turned by hand (drag, arrow keys), with its lift, velocity and acceleration\n"
+                        "diagrams and readouts following the cam. One HTML file that works offline in\n"
+                        "any current browser and loads nothing from elsewhere.");
+  PhysicalOptions physical;
+  physical.addTo(command);
+  command.addPositional("FILE", "The page to write, for example lesson.html, or - for standard output.");
+  if (const auto status = command.parse(arguments, 1)) return *status;
+
+  int status = kStatusOk;
+  const auto scale = physical.read(command, status);
+  if (!scale) return status;
+  const QString file = command.parser().positionalArguments()[0];
+  const auto path = outputFile(command.name(), file, {"html", "htm"}, status);
+  if (!path) return status;
+
+  QByteArray data;
+  try {
+    data = lessonData(*scale);
+  } catch (const std::range_error& e) {
+    return usageError(command.name(), QString::fromUtf8(e.what()));
+  }
+  QString error;
+  if (!writeAtomically(*path, lessonPage(data), error)) return fail(error);
+  return kStatusOk;
+}
+
+}  // namespace velmirun::tool
