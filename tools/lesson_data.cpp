@@ -38,18 +38,31 @@ constexpr int kAccelerationDigits = 0;
 constexpr int kPressureAngleDigits = 1;
 
 template <class Int>
-Int scaled(double value, double unit) {
-  const double v = std::round(value * unit);
+Int checked(double v) {
   if (!(v >= double(std::numeric_limits<Int>::min()) && v <= double(std::numeric_limits<Int>::max())))
     throw std::range_error("a lesson table value is out of range; choose a smaller --mm-per-pixel or speed");
   return Int(v);
 }
 
 template <class Int>
+Int scaled(double value, double unit) {
+  return checked<Int>(std::round(value * unit));
+}
+
+// A readout's value in units of its last digit: the table's written value rounded to
+// `digits` places the way a browser's toFixed rounds it (both round the exact binary
+// value, halves away from zero), so the page shows what the table shows.
+qint32 lastDigits(double value, int digits) {
+  QByteArray text = QByteArray::number(motionTableNumber(value).toDouble(), 'f', digits);
+  text.replace(".", "");
+  return checked<qint32>(text.toDouble());
+}
+
+template <class Int>
 class IntTable {
 public:
-  void add(double value, double unit) {
-    const Int v = scaled<Int>(value, unit);
+  void add(double value, double unit) { addExactly(scaled<Int>(value, unit)); }
+  void addExactly(Int v) {
     char bytes[sizeof(Int)];
     qToLittleEndian(v, bytes);
     data_.append(bytes, sizeof(Int));
@@ -59,8 +72,6 @@ public:
 private:
   QByteArray data_;
 };
-
-double power10(int digits) { return std::pow(10.0, digits); }
 
 QString number(double v) {
   const double r = std::round(v * 1000.0) / 1000.0;
@@ -239,10 +250,10 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
   const std::vector<MotionRow> motion = motionTable(settings, 360.0 / kLessonAngles, scale);
   IntTable<qint32> lift, velocity, acceleration, pressureAngle;
   for (const MotionRow& r : motion) {
-    lift.add(r.liftMm, power10(kLiftDigits));
-    velocity.add(r.velocityMPerS, power10(kVelocityDigits));
-    acceleration.add(r.accelerationMPerS2, power10(kAccelerationDigits));
-    pressureAngle.add(r.pressureAngle, power10(kPressureAngleDigits));
+    lift.addExactly(lastDigits(r.liftMm, kLiftDigits));
+    velocity.addExactly(lastDigits(r.velocityMPerS, kVelocityDigits));
+    acceleration.addExactly(lastDigits(r.accelerationMPerS2, kAccelerationDigits));
+    pressureAngle.addExactly(lastDigits(r.pressureAngle, kPressureAngleDigits));
   }
 
   IntTable<qint16> rollerX, rollerY, axleX, axleY, swing;

@@ -13,9 +13,13 @@ namespace velmirun::tool {
 namespace mech = mechanism;
 
 namespace {
-// Enough digits that a spreadsheet's sums agree with the model to about 1e-10.
 constexpr int kSignificantDigits = 12;
 }  // namespace
+
+QByteArray motionTableNumber(double v) {
+  // QByteArray::number always writes a point, whatever the locale.
+  return QByteArray::number(v == 0.0 ? 0.0 : v, 'g', kSignificantDigits);
+}
 
 QStringList motionTableHeader() {
   return {"lift setting",
@@ -71,10 +75,6 @@ std::vector<MotionRow> motionTable(const std::vector<double>& settings, double s
 
 QByteArray motionTableCsv(const std::vector<MotionRow>& rows) {
   QByteArray csv = motionTableHeader().join(',').toUtf8() + '\n';
-  // QByteArray::number always writes a point, whatever the locale.
-  const auto number = [](double v) {
-    return QByteArray::number(v == 0.0 ? 0.0 : v, 'g', kSignificantDigits);
-  };
   for (const MotionRow& r : rows) {
     const double fields[] = {r.setting,
                              r.camAngle,
@@ -93,7 +93,7 @@ QByteArray motionTableCsv(const std::vector<MotionRow>& rows) {
                              r.camTorqueMm};
     for (size_t i = 0; i < std::size(fields); ++i) {
       if (i > 0) csv += ',';
-      csv += number(fields[i]);
+      csv += motionTableNumber(fields[i]);
     }
     csv += '\n';
   }

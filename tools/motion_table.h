@@ -39,6 +39,10 @@ QStringList motionTableHeader();
 std::vector<MotionRow> motionTable(const std::vector<double>& settings, double stepDegrees,
                                    const mechanism::PhysicalScale& scale);
 
+// A value as the CSV writes it: enough significant digits that a spreadsheet's sums agree
+// with the model to about 1e-10, with a point for decimals.
+QByteArray motionTableNumber(double value);
+
 // The rows as CSV: a header line, then one line per row, "\n" line ends.
 QByteArray motionTableCsv(const std::vector<MotionRow>& rows);
 

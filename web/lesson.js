@@ -314,9 +314,11 @@
     frameRequested = true;
     requestAnimationFrame(frame);
   }
+  // The readouts follow at once; the pictures at the next frame.
   function changed(what) {
     pictureDirty = true;
     if (what === "setting") chartsDirty = true;
+    updateReadouts();
     requestFrame();
   }
   function setAngle(angle) {
@@ -552,7 +554,7 @@
   function updateReadouts() {
     const s = state.setting, a = state.angle;
     $("r-cam").textContent = `${fixed(a, 1)}°`;
-    $("r-crank").textContent = `${fixed(wrap(2 * a), 1)}°`;
+    $("r-crank").textContent = `${fixed(2 * a, 1)}°`;
     $("r-setting").textContent = fixed(s, 2);
     $("r-lift").textContent = `${shown("lift", s, a)} mm`;
     $("r-velocity").textContent = `${minus(shown("velocity", s, a))} m/s`;
@@ -591,6 +593,7 @@
         const seconds = Math.min(0.1, (time - state.lastTime) / 1000);
         state.angle = wrap(state.angle + state.direction * state.speed * 6 * seconds);
         pictureDirty = true;
+        updateReadouts();
       }
       state.lastTime = time;
     }
@@ -608,7 +611,6 @@
         unit: 1 / Math.max(0.5, pictureLayout.scale / pictureLayout.ratio),
       });
       drawCursor();
-      updateReadouts();
       drawTimes.push(performance.now() - start);
       if (drawTimes.length > 2000) drawTimes.shift();
       pictureDirty = false;
@@ -620,6 +622,7 @@
   function relayout() {
     layoutPicture();
     layoutCharts();
+    updateReadouts();
     draw(performance.now());
   }
   new ResizeObserver(relayout).observe(document.body);

@@ -1,0 +1,26 @@
+# Writes the lesson page with velmirun-frames as a user would, and what it is held to: the
+# raster pictures at 1x and 2x and the motion table at the settings the test samples. Holds
+# the page to its budget of 1.5 MB.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/frames-1x ${WORK}/frames-2x)
+
+function(export)
+  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "velmirun-frames ${ARGN} failed (${result}): ${err}")
+  endif()
+endfunction()
+
+export(lesson ${WORK}/lesson.html)
+export(frames ${WORK}/frames-1x)
+export(frames --scale 2 ${WORK}/frames-2x)
+export(table --lift all ${WORK}/table-levels.csv)
+foreach(setting 0.35 1.65)
+  export(table --lift ${setting} ${WORK}/table-${setting}.csv)
+endforeach()
+
+file(SIZE ${WORK}/lesson.html size)
+message(STATUS "lesson page: ${size} bytes")
+if(size GREATER 1572864)
+  message(FATAL_ERROR "the lesson page is ${size} bytes, over its budget of 1.5 MB")
+endif()
