@@ -87,6 +87,12 @@ run_case table_bad_lift       2 "^$"                           "--lift must be .
 run_case table_bad_step       2 "^$"                           "--step"                             ""     -- table --step 0 -
 run_case table_no_file        2 "^$"                           "missing FILE"                       ""     -- table
 run_case handout              0 "^$"                           ""                                   "velmirun.pdf" -- handout velmirun.pdf
+run_case lesson_help          0 "--mm-per-pixel.*--engine-rpm.*FILE" ""                             ""     -- lesson --help
+run_case lesson_file          0 "^$"                           ""                                   "lesson.html" -- lesson lesson.html
+run_case lesson_stdout        0 "^<!DOCTYPE html>"             ""                                   ""     -- lesson --engine-rpm 6000 -
+run_case lesson_extension     2 "^$"                           "html"                               ""     -- lesson lesson.png
+run_case lesson_bad_speed     2 "^$"                           "--engine-rpm"                       ""     -- lesson --engine-rpm 0 lesson.html
+run_case lesson_no_file       2 "^$"                           "missing FILE"                       ""     -- lesson
 
 # Output sizes and file signatures.
 [[ $(png_size "$work/frames_fraction/lift-1.5-phase-2.png") == "1024 x 768" ]] || { echo "FAIL frames_fraction: not 1024 x 768"; failures=$((failures + 1)); }
@@ -97,6 +103,13 @@ run_case handout              0 "^$"                           ""               
 [[ $(head -c 6 "$work/animation_forced/cycle.bin") == GIF89a ]] || { echo "FAIL animation_forced: not a GIF"; failures=$((failures + 1)); }
 [[ $(png_size "$work/diagrams_png/valve-motion.png") == "1188 x 840" ]] || { echo "FAIL diagrams_png: valve-motion size"; failures=$((failures + 1)); }
 grep -q '<svg width="960" height="600"' "$work/diagrams_svg/constant-duration.svg" || { echo "FAIL diagrams_svg: size"; failures=$((failures + 1)); }
+
+# The lesson page: one file under its content policy that names nothing outside it, and the
+# engine speed it was written for.
+lesson="$work/lesson_file/lesson.html"
+grep -q "default-src 'none'" "$lesson" || { echo "FAIL lesson_file: no content policy"; failures=$((failures + 1)); }
+! grep -qE "(src|href|url)[=(][\"']?(https?:|//)" "$lesson" || { echo "FAIL lesson_file: names an outside address"; failures=$((failures + 1)); }
+grep -q '"engineRpm":6000' "$work/lesson_stdout.out" || { echo "FAIL lesson_stdout: not written for 6000 rpm"; failures=$((failures + 1)); }
 
 # The table: one header and 360 rows per level, 15 fields each, decimal points only, in any
 # locale the system has.

@@ -1,0 +1,269 @@
+// The parts as recorded shapes and the lesson page's tables: what the recording keeps and
+// refuses, that the recorded layers replayed make the vector painter's picture, and that
+// the tables carry the model's values as the motion table writes them.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frames/frame_renderer.h"
+#include "frames/part_layers.h"
+#include "frames/part_recording.h"
+#include "frames/part_shapes.h"
+#include "model/lift_setting.h"
+#include "model/mechanism.h"
+#include "model/valve_motion.h"
+#include "tools/lesson_data.h"
+#include "tools/motion_table.h"
+
+namespace velmirun {
+namespace {
+
+namespace mech = mechanism;
+
+TEST(PartRecording, KeepsShapesPensAndGradientsInTheStartingCoordinates) {
+  const auto shapes = recordPainting([](QPainter& p) {
+    p.translate(100, 50);
+    p.rotate(90);
+    QLinearGradient shade(0, 0, 10, 0);
+    shade.setColorAt(0, Qt::red);
+    shade.setColorAt(1, Qt::blue);
+    p.setBrush(shade);
+    p.setPen(QPen(Qt::green, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawRect(QRectF(0, 0, 10, 4));
+    p.setPen(QPen(Qt::black, 1.0));
+    p.drawLine(QPointF(0, 0), QPointF(0, 8));  // a line is stroked, never filled
+  });
+  ASSERT_EQ(shapes.size(), 2u);
+  // (10, 4) turned 90° clockwise on screen and moved: (100 − 4, 50 + 10).
+  const QRectF box = shapes[0].path.boundingRect();
+  EXPECT_NEAR(box.left(), 96.0, 1e-9);
+  EXPECT_NEAR(box.bottom(), 60.0, 1e-9);
+  ASSERT_EQ(shapes[0].fill.style(), Qt::LinearGradientPattern);
+  const auto* g = static_cast<const QLinearGradient*>(shapes[0].fill.gradient());
+  EXPECT_NEAR(g->finalStop().x(), 100.0, 1e-9);
+  EXPECT_NEAR(g->finalStop().y(), 60.0, 1e-9);
+  EXPECT_EQ(shapes[0].stroke.color(), QColor(Qt::green));
+  EXPECT_EQ(shapes[0].stroke.widthF(), 2.5);
+  EXPECT_EQ(shapes[0].stroke.capStyle(), Qt::RoundCap);
+  EXPECT_EQ(shapes[1].fill.style(), Qt::NoBrush);
+  EXPECT_NEAR(shapes[1].path.boundingRect().left(), 92.0, 1e-9);
+}
+
+TEST(PartRecording, RefusesWhatAReplayCouldNotShow) {
+  const struct {
+    const char* what;
+    std::function<void(QPainter&)> paint;
+  } cases[] = {
+      {"text", [](QPainter& p) { p.drawText(QPointF(10, 10), "cam"); }},
+      {"pictures", [](QPainter& p) { p.drawImage(QPointF(), QImage(4, 4, QImage::Format_RGB32)); }},
+      {"turns and shifts",
+       [](QPainter& p) {
+         p.scale(2, 2);
+         p.drawRect(QRectF(0, 0, 4, 4));
+       }},
+      {"solid pens",
+       [](QPainter& p) {
+         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+         p.drawLine(QPointF(0, 0), QPointF(9, 9));
+       }},
+      {"clipping",
+       [](QPainter& p) {
+         p.setClipRect(QRectF(0, 0, 5, 5));
+         p.drawRect(QRectF(0, 0, 9, 9));
+       }},
+      {"opaque",
+       [](QPainter& p) {
+         p.setOpacity(0.5);
+         p.drawRect(QRectF(0, 0, 9, 9));
+       }},
+  };
+  for (const auto& c : cases) {
+    try {
+      recordPainting(c.paint);
+      ADD_FAILURE() << c.what << " was recorded";
+    } catch (const std::logic_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The layers, each recorded once about its anchor and put in place by the pose, replayed
+// with QPainter: the picture must be the vector painter's, so nothing a part paints is lost
+// in the recording and every placement puts it where the painters do.
+QImage replayedLayers(const mech::Pose& pose) {
+  QImage image(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const PartLayer& layer : partLayers()) {
+    const mech::Pose anchorPose = layer.placement == Placement::Bent ? pose : mech::poseFor(0, 0);
+    const auto shapes = recordPainting([&](QPainter& r) { layer.paint(r, anchorPose); });
+    p.save();
+    p.setTransform(placementTransform(layer.placement, pose), true);
+    for (const RecordedShape& shape : shapes) {
+      p.setPen(shape.stroke);
+      p.setBrush(shape.fill);
+      p.drawPath(shape.path);
+    }
+    p.restore();
+  }
+  return image;
+}
+
+QImage vectorPicture(const mech::Pose& pose) {
+  QImage image(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+  QPainter p(&image);
+  paintPoseAsShapes(p, pose);
+  return image;
+}
+
+double meanDifference(const QImage& a, const QImage& b) {
+  double sum = 0.0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * a.width() * a.height());
+}
+
+// The vector painter places the layers the same way, so it checks the recording; the raster
+// painter composes its picture on its own (sprites at whole pixels), so it checks the
+// placements too. Measured: at most 0.45 from the raster picture, which puts its sprites on
+// whole pixels; the intermediate roller placed one pixel off makes 0.86 or more at most poses.
+TEST(PartLayers, RecordedAndPlacedTheyMakeThePaintersPictures) {
+  for (const auto& [level, phase] : {std::pair{0, 0}, {2, 2}, {1, 5}, {2, 7}, {0, 12}}) {
+    const mech::Pose pose = mech::poseFor(level, phase);
+    const QImage replayed = replayedLayers(pose);
+    EXPECT_LT(meanDifference(replayed, vectorPicture(pose)), 0.05) << level << "/" << phase;
+    const double fromRaster = meanDifference(replayed, renderPose(pose, 1.0));
+    std::printf("level %d phase %d: %.3f from the raster picture\n", level, phase, fromRaster);
+    EXPECT_LT(fromRaster, 0.6) << level << "/" << phase;
+  }
+}
+
+TEST(PartLayers, EveryLabelledPartIsNamedOnce) {
+  std::vector<std::string> labels;
+  for (const PartLayer& layer : partLayers())
+    if (layer.label) labels.emplace_back(layer.label);
+  const std::vector<std::string> expected = {
+      "Cam", "Rocker", "Rocker pivot", "Rocker roller", "Intermediate roller", "Control piece", "Spring"};
+  EXPECT_EQ(labels, expected);
+}
+
+// --- The lesson page's data -----------------------------------------------------------------
+
+class LessonData : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    data_ = new QJsonObject(QJsonDocument::fromJson(tool::lessonData(mech::defaultPhysicalScale())).object());
+  }
+  static void TearDownTestSuite() { delete data_; }
+
+  static std::vector<qint64> table(const char* group, const char* name, int bytes) {
+    const QByteArray raw = QByteArray::fromBase64((*data_)[group].toObject()[name].toString().toLatin1());
+    std::vector<qint64> values;
+    for (qsizetype i = 0; i + bytes <= raw.size(); i += bytes)
+      values.push_back(bytes == 2 ? qFromLittleEndian<qint16>(raw.constData() + i)
+                                  : qFromLittleEndian<qint32>(raw.constData() + i));
+    return values;
+  }
+  static const QJsonObject& data() { return *data_; }
+
+private:
+  static QJsonObject* data_;
+};
+QJsonObject* LessonData::data_ = nullptr;
+
+TEST_F(LessonData, TablesCoverEverySettingRowAndAngle) {
+  const int rows = data()["grid"].toObject()["settings"].toInt();
+  const int angles = data()["grid"].toObject()["angles"].toInt();
+  EXPECT_EQ(rows, 41);
+  EXPECT_EQ(angles, 360);
+  for (const char* name : {"rollerX", "rollerY", "axleX", "axleY", "rockerAngle"})
+    EXPECT_EQ(table("pose", name, 2).size(), size_t(rows * angles)) << name;
+  for (const char* name : {"lift", "velocity", "acceleration", "pressureAngle"})
+    EXPECT_EQ(table("motion", name, 4).size(), size_t(rows * angles)) << name;
+  const QJsonObject spring = data()["spring"].toObject();
+  EXPECT_EQ(table("spring", "wires", 2).size(),
+            size_t(spring["settings"].toInt() * spring["spanWires"].toInt() * spring["points"].toInt() * 2));
+}
+
+TEST_F(LessonData, MotionValuesAreTheTablesRoundedToTheShownDigit) {
+  const std::vector<qint64> lift = table("motion", "lift", 4);
+  const std::vector<qint64> pressure = table("motion", "pressureAngle", 4);
+  for (const double setting : {0.0, 0.35, 1.0, 2.0}) {
+    const auto rows = tool::motionTable({setting}, 1.0, mech::defaultPhysicalScale());
+    const int row = int(std::lround(setting / tool::kLessonSettingStep));
+    for (const int angle : {0, 59, 100, 135, 211, 300}) {
+      const size_t at = size_t(row * 360 + angle);
+      EXPECT_EQ(lift[at], std::llround(rows[size_t(angle)].liftMm * 100)) << setting << " " << angle;
+      EXPECT_NEAR(double(pressure[at]) / 10, rows[size_t(angle)].pressureAngle, 0.05 + 1e-9);
+    }
+  }
+}
+
+TEST_F(LessonData, PosesAtGridPointsAreTheSolvedOnes) {
+  const std::vector<qint64> x = table("pose", "rollerX", 2), swing = table("pose", "rockerAngle", 2);
+  const double unit = data()["units"].toObject()["positionUnit"].toDouble();
+  for (const int row : {0, 20, 33, 40}) {
+    const double controlPiece = mech::controlPieceAngleForSetting(row * tool::kLessonSettingStep);
+    EXPECT_NEAR(data()["rows"].toObject()["controlPieceAngle"].toArray()[row].toDouble(), controlPiece,
+                1e-12);
+    for (const int angle : {58, 98, 140, 200}) {
+      const mech::Pose pose = mech::solvePose(angle, controlPiece);
+      EXPECT_NEAR(x[size_t(row * 360 + angle)] / unit, pose.roller.x, 0.5 / unit);
+      EXPECT_NEAR(swing[size_t(row * 360 + angle)] / 1000.0, pose.rockerAngle, 0.0005 + 1e-12);
+    }
+  }
+}
+
+TEST_F(LessonData, EventsAreTheSameAtEverySettingAndPeaksRise) {
+  const QJsonArray opens = data()["rows"].toObject()["opens"].toArray(),
+                   closes = data()["rows"].toObject()["closes"].toArray();
+  const QJsonArray peaks = data()["rows"].toObject()["peakLiftMm"].toArray();
+  for (qsizetype i = 1; i < opens.size(); ++i) {
+    EXPECT_NEAR(opens[i].toDouble(), opens[0].toDouble(), 1e-6);
+    EXPECT_NEAR(closes[i].toDouble(), closes[0].toDouble(), 1e-6);
+    EXPECT_GT(peaks[i].toDouble(), peaks[i - 1].toDouble());
+  }
+  // The spring's recorded span covers the whole event.
+  const QJsonObject spring = data()["spring"].toObject();
+  const int start = spring["spanStart"].toInt();
+  const int end = start + (spring["spanWires"].toInt() - 1) * spring["angleStep"].toInt();
+  EXPECT_LT(start, opens[0].toDouble());
+  EXPECT_GT(end, closes[0].toDouble());
+}
+
+TEST_F(LessonData, PartsComeInPaintingOrderAsPathsOrTheBentWire) {
+  const QJsonArray parts = data()["parts"].toArray();
+  ASSERT_EQ(parts.size(), qsizetype(partLayers().size()));
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QJsonObject part = parts[i].toObject();
+    EXPECT_EQ(part["name"].toString().toStdString(), partLayers()[size_t(i)].name);
+    const bool bent = part["placement"].toString() == "bent";
+    for (const QJsonValue value : part["items"].toArray()) {
+      const QJsonObject item = value.toObject();
+      EXPECT_EQ(item["d"].isString(), !bent) << part["name"].toString().toStdString();
+      EXPECT_EQ(item["shift"].isArray(), bent);
+      EXPECT_TRUE(item["fill"].isObject() || item["stroke"].isObject());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmirun
