@@ -513,10 +513,11 @@
     ctx.textBaseline = "top";
     for (let a = 0; a <= 360; a += 60) ctx.fillText(`${a}°`, plotX(a), last + 4);
     ctx.fillText("cam angle (crank angle = 2 × cam angle)", (layout.left + right) / 2, last + 18);
+    // Right of the band in the lift panel, above the closed valve's line: no curve is there.
     ctx.textAlign = "right";
-    ctx.textBaseline = "top";
+    ctx.textBaseline = "bottom";
     ctx.fillStyle = "#2a6fb0";
-    ctx.fillText(`open ${fixed(wrap(closes - opens), 1)}° cam`, plotX(closes) - 4, panelTop(0) + 4);
+    ctx.fillText(`open ${fixed(wrap(closes - opens), 1)}° cam`, right - 6, plotY(panels[0], 0, 0) - 6);
     diagrams.setAttribute("aria-label",
       `Valve lift, velocity and acceleration against cam angle at lift setting ${fixed(state.setting, 2)}, ` +
       `with the three lift levels faint behind; the valve is open from ${fixed(opens, 1)}° to ${fixed(closes, 1)}° cam.`);
