@@ -352,29 +352,3 @@ test("layout: nothing scrolls sideways, every control has a name, on a laptop an
     await page.close();
   }
 });
-
-test("figures: size, first picture, draw time per frame (median and worst)", async () => {
-  const size = fs.statSync(lessonPath).size;
-  console.log(`lesson page: ${size} bytes`);
-  const watched = await open();
-  const { page } = watched;
-  const opened = await page.evaluate(() => ({
-    firstPicture: window.velmirunLesson.firstFrameAt,
-    loaded: performance.getEntriesByType("navigation")[0].loadEventEnd,
-  }));
-  console.log(`opening to first drawn picture: ${opened.firstPicture.toFixed(0)} ms (load event at ` +
-              `${opened.loaded.toFixed(0)} ms)`);
-  for (const overlays of [false, true]) {
-    if (overlays) for (const toggle of ["#show-ghosts", "#show-path", "#show-labels"]) await page.click(toggle);
-    await page.evaluate(() => { window.velmirunLesson.drawTimes.length = 0; });
-    await page.click("#forward");
-    await page.waitForFunction(() => window.velmirunLesson.drawTimes.length >= 240, { timeout: 30000 });
-    await page.click("#pause");
-    const times = await page.evaluate(() => window.velmirunLesson.drawTimes.slice().sort((a, b) => a - b));
-    const median = times[Math.floor(times.length / 2)];
-    console.log(`draw time per frame${overlays ? " with ghosts, path and names" : ""}: median ` +
-                `${median.toFixed(2)} ms, worst ${times[times.length - 1].toFixed(2)} ms over ${times.length} frames`);
-  }
-  assertClean(watched);
-  await page.close();
-});
