@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "model/lift_setting.h"
 #include "model/valve_motion.h"
 #include "tools/motion_table.h"
+#include "tools/shape_json.h"
 
 namespace velmirun::tool {
 
@@ -73,86 +73,7 @@ private:
   QByteArray data_;
 };
 
-QString number(double v) {
-  const double r = std::round(v * 1000.0) / 1000.0;
-  return QString::number(r == 0.0 ? 0.0 : r, 'f', 3).remove(QRegularExpression("\\.?0+$"));
-}
-
-QJsonArray point(QPointF p) {
-  return {std::round(p.x() * 1000.0) / 1000.0, std::round(p.y() * 1000.0) / 1000.0};
-}
-QJsonArray point(mech::Point p) { return point(shapes::toQt(p)); }
-
-QString colour(const QColor& c) {
-  if (c.alpha() == 255) return c.name(QColor::HexRgb);
-  return QString("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(number(c.alphaF()));
-}
-
-// SVG path data; a subpath that ends where it starts is closed, so its corner joins.
-QString pathData(const QPainterPath& path) {
-  QStringList parts;
-  QPointF start;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    if (e.isMoveTo()) {
-      start = e;
-      parts << "M" + number(e.x) << number(e.y);
-    } else if (e.isLineTo()) {
-      const bool closes =
-          QPointF(e) == start && (i + 1 == path.elementCount() || path.elementAt(i + 1).isMoveTo());
-      parts << (closes ? QString("Z") : "L" + number(e.x) + " " + number(e.y));
-    } else if (e.isCurveTo()) {
-      const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
-      parts << "C" + number(e.x) << number(e.y) << number(c2.x) << number(c2.y) << number(end.x)
-            << number(end.y);
-      i += 2;
-    }
-  }
-  return parts.join(' ').replace(" L", "L").replace(" C", "C").replace(" M", "M").replace(" Z", "Z");
-}
-
-QJsonObject brushJson(const QBrush& brush) {
-  QJsonArray stops;
-  if (const QGradient* g = brush.gradient())
-    for (const QGradientStop& stop : g->stops()) stops.append(QJsonArray{stop.first, colour(stop.second)});
-  switch (brush.style()) {
-    case Qt::LinearGradientPattern: {
-      const auto* g = static_cast<const QLinearGradient*>(brush.gradient());
-      return {{"linear", QJsonArray{point(g->start()), point(g->finalStop())}}, {"stops", stops}};
-    }
-    case Qt::RadialGradientPattern: {
-      const auto* g = static_cast<const QRadialGradient*>(brush.gradient());
-      return {{"radial", QJsonArray{point(g->focalPoint()), point(g->center()), g->radius()}},
-              {"stops", stops}};
-    }
-    default:
-      return {{"colour", colour(brush.color())}};
-  }
-}
-
-QJsonObject penJson(const QPen& pen) {
-  const char* cap = pen.capStyle() == Qt::FlatCap    ? "butt"
-                    : pen.capStyle() == Qt::RoundCap ? "round"
-                                                     : "square";
-  const char* join = pen.joinStyle() == Qt::RoundJoin   ? "round"
-                     : pen.joinStyle() == Qt::BevelJoin ? "bevel"
-                                                        : "miter";
-  return {{"colour", colour(pen.color())},
-          {"width", pen.widthF()},
-          {"cap", cap},
-          {"join", join},
-          {"miterLimit", pen.miterLimit()}};
-}
-
-QJsonObject shapeJson(const RecordedShape& shape) {
-  QJsonObject item;
-  if (shape.fill.style() != Qt::NoBrush) {
-    item["fill"] = brushJson(shape.fill);
-    item["rule"] = shape.path.fillRule() == Qt::OddEvenFill ? "evenodd" : "nonzero";
-  }
-  if (shape.stroke.style() != Qt::NoPen) item["stroke"] = penJson(shape.stroke);
-  return item;
-}
+QJsonArray point(mech::Point p) { return pointJson(shapes::toQt(p)); }
 
 const char* placementName(Placement placement) {
   switch (placement) {
@@ -188,12 +109,12 @@ QJsonArray partsJson() {
     const std::vector<RecordedShape> shapes = recordPainting([&](QPainter& p) { layer.paint(p, closed); });
     QJsonArray items;
     for (const RecordedShape& shape : shapes) {
-      QJsonObject item = shapeJson(shape);
+      QJsonObject item = shapeStyleJson(shape);
       if (layer.placement == Placement::Bent) {
         // The wire comes from the table for each pose; a stroke keeps only its shift.
-        item["shift"] = point(QPointF(shape.path.elementAt(0)) - QPointF(closedWire.elementAt(0)));
+        item["shift"] = pointJson(QPointF(shape.path.elementAt(0)) - QPointF(closedWire.elementAt(0)));
       } else {
-        item["d"] = pathData(shape.path);
+        item["d"] = svgPathData(shape.path);
       }
       items.append(item);
     }
@@ -294,12 +215,12 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
   addWire(closedWireTable, closedWire);
 
   QJsonArray levelColours;
-  for (const QColor& c : palette::kLevelColours) levelColours.append(colour(c));
+  for (const QColor& c : palette::kLevelColours) levelColours.append(cssColour(c));
 
   const QJsonObject data{
       {"frame",
        QJsonObject{
-           {"width", kFrameWidth}, {"height", kFrameHeight}, {"background", colour(palette::kBlack)}}},
+           {"width", kFrameWidth}, {"height", kFrameHeight}, {"background", cssColour(palette::kBlack)}}},
       {"levelColours", levelColours},
       {"anchors", QJsonObject{{"camAxis", point(mech::kCamAxis)},
                               {"rockerEye", point(mech::kRockerEye)},

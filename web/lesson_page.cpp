@@ -29,7 +29,11 @@ QByteArray lessonPage(const QByteArray& lessonJson) {
   data.replace("<", "\\u003c");
   QByteArray page = resource("lesson.html");
   replaceOnce(page, "@VERSION@", VELMIRUN_VERSION_TEXT);
-  replaceOnce(page, "@SCRIPT@", resource("lesson.js"));
+  // One scope for the page's scripts, in the order each uses the ones before it.
+  QByteArray scripts;
+  for (const char* name : {"lesson_tables.js", "lesson_picture.js", "lesson_charts.js", "lesson.js"})
+    scripts += resource(name) + "\n";
+  replaceOnce(page, "@SCRIPTS@", scripts);
   replaceOnce(page, "@DATA@", data);
   return page;
 }

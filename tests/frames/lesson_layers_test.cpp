@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "model/valve_motion.h"
 #include "tools/lesson_data.h"
 #include "tools/motion_table.h"
+#include "tools/shape_json.h"
 
 namespace velmirun {
 namespace {
@@ -163,6 +165,32 @@ TEST(PartLayers, EveryLabelledPartIsNamedOnce) {
   const std::vector<std::string> expected = {
       "Cam", "Rocker", "Rocker pivot", "Rocker roller", "Intermediate roller", "Control piece", "Spring"};
   EXPECT_EQ(labels, expected);
+}
+
+TEST(ShapeJson, PathDataClosesWhatEndsWhereItStartsAndNothingElse) {
+  QPainterPath square;
+  square.addPolygon(QPolygonF({{0, 0}, {10, 0}, {10, 10}}));
+  square.closeSubpath();
+  EXPECT_EQ(tool::svgPathData(square).toStdString(), "M0 0L10 0L10 10Z");
+
+  QPainterPath open;
+  open.moveTo(1.25, -2);
+  open.lineTo(3.0004, 4);
+  EXPECT_EQ(tool::svgPathData(open).toStdString(), "M1.25 -2L3 4");
+
+  // A circle ends where it starts on a curve: closed, so a square-capped pen leaves no cap.
+  QPainterPath circle;
+  circle.addEllipse(QPointF(0, 0), 5, 5);
+  const std::string d = tool::svgPathData(circle).toStdString();
+  EXPECT_EQ(d.front(), 'M');
+  EXPECT_EQ(d.back(), 'Z');
+  EXPECT_EQ(std::count(d.begin(), d.end(), 'C'), 4);
+
+  // Two subpaths, the first closed, the second open.
+  QPainterPath both = square;
+  both.moveTo(20, 20);
+  both.lineTo(30, 20);
+  EXPECT_EQ(tool::svgPathData(both).toStdString(), "M0 0L10 0L10 10ZM20 20L30 20");
 }
 
 // --- The lesson page's data -----------------------------------------------------------------

@@ -85,14 +85,15 @@ test("one drawing: the picture at levels 0, 1, 2 and the 18 phase angles matches
     for (let level = 0; level <= 2; ++level) {
       for (let phase = 0; phase < 18; ++phase) {
         const angle = (58 + 20 * phase) % 360;
-        const pixels = await page.evaluate((level, angle, scale) => {
+        // As a PNG: far quicker out of the page than an array of every channel.
+        const png = await page.evaluate((level, angle, scale) => {
           const canvas = document.createElement("canvas");
           canvas.width = 512 * scale;
           canvas.height = 384 * scale;
-          const ctx = canvas.getContext("2d");
-          window.velmirunLesson.drawPicture(ctx, level, angle, scale);
-          return Array.from(ctx.getImageData(0, 0, canvas.width, canvas.height).data);
+          window.velmirunLesson.drawPicture(canvas.getContext("2d"), level, angle, scale);
+          return canvas.toDataURL("image/png").split(",")[1];
         }, level, angle, scale);
+        const pixels = PNG.sync.read(Buffer.from(png, "base64")).data;
         const file = path.join(work, `frames-${scale}x`, `lift-${level}-phase-${String(phase).padStart(2, "0")}.png`);
         const difference = meanDifference(pixels, PNG.sync.read(fs.readFileSync(file)));
         if (difference > worst[scale].difference) worst[scale] = { difference, level, phase };
