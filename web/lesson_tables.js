@@ -47,25 +47,31 @@ const lastSetting = (settingRows - 1) * data.grid.settingStep;
 const wrap = (angle) => ((angle % 360) + 360) % 360;
 const clampSetting = (s) => Math.min(lastSetting, Math.max(0, s));
 
-// Where a setting and an angle fall in a grid: the lower row and column and the weights.
-function cell(setting, angle, settingStep, rows, angleStep, columns) {
-  const r = clampSetting(setting) / settingStep;
+// The lower of the two grid rows a setting falls between, and how far along to the next
+// one it is; a setting on a row, up to rounding, gives that row exactly.
+function rowOf(setting, step, rows) {
+  const r = clampSetting(setting) / step;
   const row = Math.min(rows - 2, Math.floor(r + 1e-9));
-  const a = wrap(angle) / angleStep;
-  const column = Math.floor(a + 1e-9) % columns;
-  return { row, along: Math.max(0, r - row), column, next: (column + 1) % columns, round: wrap(a - column) };
+  return { row, along: Math.max(0, r - row) };
 }
+
+// A table of one value per setting row and cam degree, interpolated in both.
 function valueAt(table, setting, angle) {
-  const c = cell(setting, angle, data.grid.settingStep, settingRows, 1, angleCount);
-  const at = (row, column) => table[row * angleCount + column];
-  const low = at(c.row, c.column) + (at(c.row, c.next) - at(c.row, c.column)) * c.round;
-  const high = at(c.row + 1, c.column) + (at(c.row + 1, c.next) - at(c.row + 1, c.column)) * c.round;
-  return low + (high - low) * c.along;
+  const { row, along } = rowOf(setting, data.grid.settingStep, settingRows);
+  const a = wrap(angle);
+  const column = Math.floor(a + 1e-9) % angleCount;
+  const next = (column + 1) % angleCount;
+  const round = wrap(a - column);
+  const at = (r, c) => table[r * angleCount + c];
+  const low = at(row, column) + (at(row, next) - at(row, column)) * round;
+  const high = at(row + 1, column) + (at(row + 1, next) - at(row + 1, column)) * round;
+  return low + (high - low) * along;
 }
+
+// A table of one value per setting row, interpolated.
 function rowValue(values, setting) {
-  const r = clampSetting(setting) / data.grid.settingStep;
-  const row = Math.min(settingRows - 2, Math.floor(r + 1e-9));
-  return values[row] + (values[row + 1] - values[row]) * (r - row);
+  const { row, along } = rowOf(setting, data.grid.settingStep, settingRows);
+  return values[row] + (values[row + 1] - values[row]) * along;
 }
 
 function poseAt(setting, angle) {
@@ -86,9 +92,7 @@ function wireAt(setting, angle) {
   if (t > spring.spanWires - 1) return closedWire;
   const column = Math.min(spring.spanWires - 2, Math.floor(t));
   const round = t - column;
-  const r = clampSetting(setting) / spring.settingStep;
-  const row = Math.min(spring.settings - 2, Math.floor(r + 1e-9));
-  const along = r - row;
+  const { row, along } = rowOf(setting, spring.settingStep, spring.settings);
   const base = (rw, cl) => (rw * spring.spanWires + cl) * values;
   const out = new Float64Array(values);
   for (let i = 0; i < values; ++i) {

@@ -1,6 +1,5 @@
 #include "web/web_page.h"
 
-#include <QFile>
 #include <QString>
 
 #include <stdexcept>
@@ -8,6 +7,7 @@
 #include "engine/frame_delay.h"
 #include "model/frame_slots.h"
 #include "engine/caption.h"
+#include "web/page_resource.h"
 
 namespace velmirun {
 
@@ -21,12 +21,6 @@ constexpr const char* kAlternative =
     "Esc stops the animation. The pointer over the picture sets the speed; a click "
     "switches to turning by hand, where moving down steps forward and moving up steps "
     "back, and a second click resumes; a double-click stops the animation.";
-
-QByteArray resource(const char* name) {
-  QFile file(QString(":/velmirun/web/") + name);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("missing page resource ") + name);
-  return file.readAll();
-}
 
 QByteArray htmlText(const char* text) { return QString::fromUtf8(text).toHtmlEscaped().toUtf8(); }
 
@@ -53,7 +47,7 @@ QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
   for (const QByteArray& picture : webpPictures) pictures += picture.toBase64() + "\n";
   pictures.chop(1);
 
-  QByteArray page = resource("page.html");
+  QByteArray page = pageResource("page.html");
   // The small values first, then the scripts and the pictures, which the others never
   // search through.
   page.replace("@CAPTION@", titleText(kWindowCaption));
@@ -61,12 +55,9 @@ QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
   page.replace("@VERSION@", VELMIRUN_VERSION_TEXT);
   page.replace("@COUNT_STEP_MS@", QByteArray::number(kCountStepNanoseconds / 1e6, 'g', 17));
   page.replace("@SCALE@", QByteArray::number(scale));
-  const qsizetype engineAt = page.indexOf("@ENGINE@");
-  page.replace(engineAt, 8, resource("velmirun_engine.js"));
-  const qsizetype playerAt = page.indexOf("@PLAYER@");
-  page.replace(playerAt, 8, resource("player.js"));
-  const qsizetype picturesAt = page.indexOf("@PICTURES@");
-  page.replace(picturesAt, 10, pictures);
+  fillMarker(page, "@ENGINE@", pageResource("velmirun_engine.js"));
+  fillMarker(page, "@PLAYER@", pageResource("player.js"));
+  fillMarker(page, "@PICTURES@", pictures);
   return page;
 }
 

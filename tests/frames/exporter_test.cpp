@@ -25,24 +25,14 @@
 #include "tools/svg_frame.h"
 #include "tools/webp_encoding.h"
 
+#include "picture_probes.h"
+
 namespace velmirun {
 namespace {
 
 namespace mech = mechanism;
 
-// Mean of |a − b| over all channels of all pixels, in 0..255 units.
-double meanDifference(const QImage& a, const QImage& b) {
-  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-  double sum = 0.0;
-  for (int row = 0; row < x.height(); ++row) {
-    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-    for (int col = 0; col < x.width(); ++col)
-      sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
-             std::abs(qBlue(p[col]) - qBlue(q[col]));
-  }
-  return sum / (3.0 * x.width() * x.height());
-}
+using probes::meanDifference;
 
 TEST(LiftSettingPictures, WholeSettingsDrawTheFiftyFourPicturesPixelForPixel) {
   for (int slot = 0; slot < kFrameSlots; ++slot) {

@@ -27,6 +27,7 @@
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
+#include "picture_probes.h"
 #include "tools/lesson_data.h"
 #include "tools/motion_table.h"
 #include "tools/shape_json.h"
@@ -133,15 +134,7 @@ QImage vectorPicture(const mech::Pose& pose) {
   return image;
 }
 
-double meanDifference(const QImage& a, const QImage& b) {
-  double sum = 0.0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-    }
-  return sum / (3.0 * a.width() * a.height());
-}
+using probes::meanDifference;
 
 // The vector painter places the layers the same way, so it checks the recording; the raster
 // painter composes its picture on its own (sprites at whole pixels), so it checks the

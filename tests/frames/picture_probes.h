@@ -21,6 +21,9 @@ bool isCrosshairRed(QRgb pixel);
 // (parts drawn in front of the cam) are left out. Empty if no cam is found.
 std::optional<double> noseDirection(const QImage& picture, const QPainterPath& hidden);
 
+// Mean of |a − b| over the red, green and blue channels of all pixels, in 0..255 units.
+double meanDifference(const QImage& a, const QImage& b);
+
 // Number of pixels that differ between two pictures of equal size.
 int differingPixels(const QImage& a, const QImage& b);
 // Number of pixels that differ between two pictures outside `region` grown by `margin`.
