@@ -1,4 +1,4 @@
-#include "ui/density_redraw.h"
+#include "host/density_redraw.h"
 
 namespace velmirun {
 

@@ -1,4 +1,4 @@
-#include "ui/quit_action.h"
+#include "host/quit_action.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ui/player_host.h"
+#include "host/player_host.h"
 
 #include <exception>
 #include <new>
@@ -8,8 +8,8 @@
 #include "engine/key_commands.h"
 #include "engine/loading_sequence.h"
 #include "engine/mouse_control.h"
-#include "ui/error_report.h"
-#include "ui/quit_action.h"
+#include "host/error_report.h"
+#include "host/quit_action.h"
 
 namespace velmirun {
 

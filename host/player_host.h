@@ -12,8 +12,8 @@
 #include "engine/run_time_error.h"
 #include "frames/frame.h"
 #include "frames/frame_store.h"
+#include "host/density_redraw.h"
 #include "model/frame_slots.h"
-#include "ui/density_redraw.h"
 
 namespace velmirun {
 

@@ -1,4 +1,4 @@
-#include "ui/error_report.h"
+#include "host/error_report.h"
 
 namespace velmirun {
 
