@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/units.h"
-#include "tools/drawing_output.h"
+#include "pictures/drawing_output.h"
 
 namespace velmirun::tool {
 

@@ -1,7 +1,7 @@
-#include "tools/svg_frame.h"
+#include "pictures/svg_frame.h"
 
 #include "frames/frame_renderer.h"
-#include "tools/drawing_output.h"
+#include "pictures/drawing_output.h"
 
 namespace velmirun::tool {
 

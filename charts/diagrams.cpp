@@ -1,15 +1,15 @@
-#include "tools/diagrams.h"
+#include "charts/diagrams.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "tools/duration_chart.h"
-#include "tools/forces_chart.h"
-#include "tools/lift_family.h"
-#include "tools/lift_plot.h"
-#include "tools/motion_diagrams.h"
+#include "charts/duration_chart.h"
+#include "charts/forces_chart.h"
+#include "charts/lift_family.h"
+#include "charts/lift_plot.h"
+#include "charts/motion_diagrams.h"
 
 namespace velmirun::tool {
 

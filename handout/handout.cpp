@@ -1,15 +1,15 @@
-#include "tools/handout.h"
+#include "handout/handout.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include "charts/diagrams.h"
+#include "charts/plot_axes.h"
 #include "frames/frame_renderer.h"
+#include "handout/schematic.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
-#include "tools/diagrams.h"
-#include "tools/plot_axes.h"
-#include "tools/schematic.h"
 
 namespace velmirun::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/motion_table.h"
+#include "tables/motion_table.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

@@ -1,4 +1,4 @@
-#include "tools/gif_encoding.h"
+#include "formats/gif_encoding.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "tools/lift_plot.h"
+#include "charts/lift_plot.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/plot_axes.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
-#include "tools/plot_axes.h"
 
 namespace velmirun {
 

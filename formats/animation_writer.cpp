@@ -1,7 +1,7 @@
-#include "tools/animation_writer.h"
+#include "formats/animation_writer.h"
 
-#include "tools/gif_encoding.h"
-#include "tools/webp_encoding.h"
+#include "formats/gif_encoding.h"
+#include "formats/webp_encoding.h"
 
 namespace velmirun::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/shape_json.h"
+#include "web/shape_json.h"
 
 #include <QBrush>
 #include <QGradient>

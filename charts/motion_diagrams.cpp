@@ -1,4 +1,4 @@
-#include "tools/motion_diagrams.h"
+#include "charts/motion_diagrams.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "charts/plot_axes.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
-#include "tools/plot_axes.h"
 
 namespace velmirun::tool {
 

@@ -1,12 +1,12 @@
-#include "tools/schematic.h"
+#include "handout/schematic.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "charts/plot_axes.h"
 #include "frames/frame_renderer.h"
 #include "model/mechanism.h"
-#include "tools/plot_axes.h"
 
 namespace velmirun::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/lesson_data.h"
+#include "web/lesson_data.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,8 +17,8 @@
 #include "frames/part_shapes.h"
 #include "model/lift_setting.h"
 #include "model/valve_motion.h"
-#include "tools/motion_table.h"
-#include "tools/shape_json.h"
+#include "tables/motion_table.h"
+#include "web/shape_json.h"
 
 namespace velmirun::tool {
 

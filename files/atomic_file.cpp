@@ -1,4 +1,4 @@
-#include "tools/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <thread>
 
-#include "tools/native_names.h"
+#include "files/native_names.h"
 
 namespace velmirun::tool {
 

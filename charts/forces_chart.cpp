@@ -1,14 +1,14 @@
-#include "tools/forces_chart.h"
+#include "charts/forces_chart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "charts/motion_diagrams.h"
+#include "charts/plot_axes.h"
 #include "model/forces.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
-#include "tools/motion_diagrams.h"
-#include "tools/plot_axes.h"
 
 namespace velmirun::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/plot_axes.h"
+#include "charts/plot_axes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/drawing_output.h"
+#include "pictures/drawing_output.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/png_encoding.h"
 #include "frames/frame_renderer.h"
-#include "tools/png_encoding.h"
 
 namespace velmirun::tool {
 

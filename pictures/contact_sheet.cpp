@@ -1,4 +1,4 @@
-#include "tools/contact_sheet.h"
+#include "pictures/contact_sheet.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "tools/duration_chart.h"
+#include "charts/duration_chart.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "charts/lift_family.h"
+#include "charts/plot_axes.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
-#include "tools/lift_family.h"
-#include "tools/plot_axes.h"
 
 namespace velmirun::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/lift_family.h"
+#include "charts/lift_family.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numeric>
 
+#include "charts/motion_diagrams.h"
+#include "charts/plot_axes.h"
 #include "model/lift_setting.h"
 #include "model/valve_motion.h"
-#include "tools/motion_diagrams.h"
-#include "tools/plot_axes.h"
 
 namespace velmirun::tool {
 

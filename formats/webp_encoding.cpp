@@ -1,4 +1,4 @@
-#include "tools/webp_encoding.h"
+#include "formats/webp_encoding.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

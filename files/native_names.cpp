@@ -1,4 +1,4 @@
-#include "tools/native_names.h"
+#include "files/native_names.h"
 
 namespace velmirun::tool {
 

@@ -1,4 +1,4 @@
-#include "tools/png_encoding.h"
+#include "formats/png_encoding.h"
 
 #include <png.h>
 #include <zlib.h>

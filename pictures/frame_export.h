@@ -14,7 +14,6 @@
 namespace velmirun::tool {
 
 class FileSet;
-class Progress;
 
 enum class FrameFormat { Png, Svg };
 
@@ -25,9 +24,10 @@ struct FrameFile {
 };
 
 // Draws every file and adds it to `set`, in parallel; stops at the first failure with `error`
-// set. `drawn` (if given) receives each raster picture with its index, from any thread.
+// set. `fileWritten` (if given) is called once per file added, one call at a time.
+// `drawn` (if given) receives each raster picture with its index, from any thread.
 bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, FileSet& set,
-                 Progress* progress, QString& error,
+                 const std::function<void()>& fileWritten, QString& error,
                  const std::function<void(int, const QImage&)>& drawn = {});
 
 }  // namespace velmirun::tool

@@ -1,4 +1,4 @@
-#include "tools/frame_export.h"
+#include "pictures/frame_export.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -8,19 +8,19 @@
 #include <mutex>
 #include <numeric>
 
-#include "tools/atomic_file.h"
-#include "tools/command_line.h"
-#include "tools/drawing_output.h"
-#include "tools/svg_frame.h"
+#include "files/atomic_file.h"
+#include "pictures/drawing_output.h"
+#include "pictures/svg_frame.h"
 
 namespace velmirun::tool {
 
 bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, FileSet& set,
-                 Progress* progress, QString& error, const std::function<void(int, const QImage&)>& drawn) {
+                 const std::function<void()>& fileWritten, QString& error,
+                 const std::function<void(int, const QImage&)>& drawn) {
   std::vector<int> order(files.size());
   std::iota(order.begin(), order.end(), 0);
   std::atomic<bool> failed{false};
-  std::mutex mutex;  // guards `error` and `progress`
+  std::mutex mutex;  // guards `error` and `fileWritten`
   QtConcurrent::blockingMap(order, [&](int index) {
     if (failed) return;
     const FrameFile& file = files[size_t(index)];
@@ -36,7 +36,7 @@ bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double
     const bool ok = set.add(file.path, content, why);
     std::lock_guard lock(mutex);
     if (!ok && !failed.exchange(true)) error = why;
-    if (ok && progress) progress->step();
+    if (ok && fileWritten) fileWritten();
   });
   return !failed;
 }
