@@ -18,9 +18,9 @@
 # appstreamcli validate pass, and the entries point at each other.
 #
 # Usage: check_installation.sh SOURCE_DIR VERSION_TEXT [BUILD_DIR]
-#   BUILD_DIR: a finished build of SOURCE_DIR configured as the package is built (Release,
-#   dpkg-buildflags, no compiler launcher); tests and benchmarks in it change nothing that
-#   is packaged.
+#   BUILD_DIR: a finished build of SOURCE_DIR made as the package is built (Release,
+#   dpkg-buildflags, no compiler launcher, SOURCE_DATE_EPOCH as in this run's environment);
+#   tests and benchmarks in it change nothing that is packaged.
 set -euo pipefail
 
 source_dir=$(cd "$1" && pwd)
@@ -191,8 +191,7 @@ check_binaries() {
 # --- 1. Two release builds, packaged ---------------------------------------------------------
 
 # The time stamp of the files in the package: the last change of the sources.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null ||
-                                               stat -c %Y "$source_dir/CMakeLists.txt")}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$source_dir/scripts/source-date-epoch")}
 
 # Builds and packages into $1/build, logging to $1.log; what a release needs only, no tests
 # or benchmarks. Writes the seconds it took to $1.seconds.
