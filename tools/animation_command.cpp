@@ -11,12 +11,12 @@
 #include <cmath>
 #include <vector>
 
+#include "files/atomic_file.h"
+#include "formats/animation_writer.h"
 #include "frames/frame_renderer.h"
 #include "model/lift_setting.h"
-#include "tools/animation_writer.h"
-#include "tools/atomic_file.h"
+#include "pictures/drawing_output.h"
 #include "tools/command_line.h"
-#include "tools/drawing_output.h"
 #include "tools/pose_options.h"
 
 namespace velmirun::tool {

@@ -1,6 +1,6 @@
 #include "tools/command_line.h"
 
-#include "tools/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "tools/native_names.h"
+#include "files/native_names.h"
 
 namespace velmirun::tool {
 

@@ -5,14 +5,14 @@
 #include <mutex>
 #include <vector>
 
+#include "charts/lift_plot.h"
+#include "files/atomic_file.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
-#include "tools/atomic_file.h"
+#include "pictures/contact_sheet.h"
+#include "pictures/drawing_output.h"
+#include "pictures/frame_export.h"
 #include "tools/command_line.h"
-#include "tools/contact_sheet.h"
-#include "tools/drawing_output.h"
-#include "tools/frame_export.h"
-#include "tools/lift_plot.h"
 #include "tools/subcommands.h"
 
 namespace velmirun::tool {
@@ -57,8 +57,9 @@ int runDefaultExport(const QStringList& arguments) {
     std::lock_guard lock(mutex);
     pictures[size_t(index)] = picture;
   };
+  const auto written = [&] { progress.step(); };
   FileSet set;
-  if (!writeFrames(files, FrameFormat::Png, 1.0, set, &progress, error, keep) ||
+  if (!writeFrames(files, FrameFormat::Png, 1.0, set, written, error, keep) ||
       !set.add(pathIn(*dir, "contact-sheet.png"), pngFile(contactSheet(pictures)), error) ||
       !set.add(pathIn(*dir, "valve-lift.png"), pngFile(liftPlot(sampleLiftCurves())), error) ||
       !set.commit(error))

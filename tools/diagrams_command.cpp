@@ -2,9 +2,9 @@
 
 #include <QCommandLineOption>
 
-#include "tools/atomic_file.h"
+#include "charts/diagrams.h"
+#include "files/atomic_file.h"
 #include "tools/command_line.h"
-#include "tools/diagrams.h"
 #include "tools/physical_options.h"
 
 namespace velmirun::tool {

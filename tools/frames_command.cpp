@@ -2,10 +2,10 @@
 
 #include <QCommandLineOption>
 
+#include "files/atomic_file.h"
 #include "model/lift_setting.h"
-#include "tools/atomic_file.h"
+#include "pictures/frame_export.h"
 #include "tools/command_line.h"
-#include "tools/frame_export.h"
 #include "tools/pose_options.h"
 
 namespace velmirun::tool {
@@ -41,9 +41,10 @@ int runFramesCommand(const QStringList& arguments) {
                                         .arg(extension))});
   QString error;
   Progress progress("pictures", int(files.size()));
+  const auto written = [&] { progress.step(); };
   FileSet set;
   if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->scale, set,
-                   &progress, error) ||
+                   written, error) ||
       !set.commit(error))
     return fail(error);
   return kStatusOk;

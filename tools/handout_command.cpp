@@ -1,8 +1,8 @@
 // velmirun-frames handout: the printable A4 PDF.
 
-#include "tools/atomic_file.h"
+#include "files/atomic_file.h"
+#include "handout/handout.h"
 #include "tools/command_line.h"
-#include "tools/handout.h"
 #include "tools/physical_options.h"
 
 namespace velmirun::tool {

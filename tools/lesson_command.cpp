@@ -3,10 +3,10 @@
 
 #include <stdexcept>
 
-#include "tools/atomic_file.h"
+#include "files/atomic_file.h"
 #include "tools/command_line.h"
-#include "tools/lesson_data.h"
 #include "tools/physical_options.h"
+#include "web/lesson_data.h"
 #include "web/lesson_page.h"
 
 namespace velmirun::tool {

@@ -8,12 +8,12 @@
 
 #include <vector>
 
+#include "files/atomic_file.h"
+#include "formats/webp_encoding.h"
 #include "frames/frame_renderer.h"
 #include "model/frame_slots.h"
-#include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "web/web_page.h"
-#include "tools/webp_encoding.h"
 
 namespace velmirun::tool {
 

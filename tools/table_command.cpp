@@ -2,10 +2,10 @@
 
 #include <QCommandLineOption>
 
+#include "files/atomic_file.h"
 #include "model/lift_setting.h"
-#include "tools/atomic_file.h"
+#include "tables/motion_table.h"
 #include "tools/command_line.h"
-#include "tools/motion_table.h"
 #include "tools/physical_options.h"
 
 namespace velmirun::tool {

@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-#include "tools/atomic_file.h"
+#include "files/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/subcommands.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/display_check.h"
 #include "packaging/application_icon.h"
-#include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/termination_signal.h"
 #include "ui/wayland_window_states.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "frames/frame_store.h"
-#include "ui/player_host.h"
+#include "host/player_host.h"
 
 namespace velmirun {
 

@@ -15,15 +15,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "charts/diagrams.h"
+#include "formats/gif_encoding.h"
+#include "formats/webp_encoding.h"
 #include "frames/frame_renderer.h"
 #include "model/frame_slots.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
-#include "tools/diagrams.h"
-#include "tools/drawing_output.h"
-#include "tools/gif_encoding.h"
-#include "tools/svg_frame.h"
-#include "tools/webp_encoding.h"
+#include "pictures/drawing_output.h"
+#include "pictures/svg_frame.h"
 
 #include "picture_probes.h"
 

@@ -12,16 +12,16 @@
 #include <locale>
 #include <vector>
 
+#include "charts/lift_plot.h"
 #include "frames/frame_renderer.h"
-#include "model/frame_slots.h"
 #include "model/forces.h"
+#include "model/frame_slots.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "model/units.h"
 #include "model/valve_motion.h"
-#include "tools/contact_sheet.h"
-#include "tools/lift_plot.h"
-#include "tools/motion_table.h"
+#include "pictures/contact_sheet.h"
+#include "tables/motion_table.h"
 
 namespace velmirun {
 namespace {

@@ -28,9 +28,9 @@
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
 #include "picture_probes.h"
-#include "tools/lesson_data.h"
-#include "tools/motion_table.h"
-#include "tools/shape_json.h"
+#include "tables/motion_table.h"
+#include "web/lesson_data.h"
+#include "web/shape_json.h"
 
 namespace velmirun {
 namespace {

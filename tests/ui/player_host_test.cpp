@@ -18,7 +18,7 @@
 
 #include "engine/key_commands.h"
 #include "frames/frame_store.h"
-#include "ui/player_host.h"
+#include "host/player_host.h"
 
 namespace velmirun {
 namespace {

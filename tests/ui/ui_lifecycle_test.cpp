@@ -11,8 +11,8 @@
 
 #include "engine/run_state.h"
 #include "frames/frame_store.h"
+#include "host/error_report.h"
 #include "recording_platform.h"
-#include "ui/error_report.h"
 #include "ui/main_window.h"
 #include "ui/picture_box.h"
 #include "ui/termination_signal.h"

@@ -1,0 +1,68 @@
+#include "charts/diagrams.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "charts/duration_chart.h"
+#include "charts/forces_chart.h"
+#include "charts/lift_family.h"
+#include "charts/lift_plot.h"
+#include "charts/motion_diagrams.h"
+
+namespace velmirun::tool {
+
+namespace {
+// A value made by `make` the first time it is asked for.
+template <class T>
+class Lazy {
+public:
+  explicit Lazy(std::function<T()> make) : make_(std::move(make)) {}
+  const T& get() {
+    if (!value_) value_ = make_();
+    return *value_;
+  }
+
+private:
+  std::function<T()> make_;
+  std::optional<T> value_;
+};
+}  // namespace
+
+std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale) {
+  // Sampled when first painted, so listing the diagrams costs nothing.
+  const auto curves = std::make_shared<Lazy<std::vector<LiftCurve>>>([] { return sampleLiftCurves(); });
+  const auto durations =
+      std::make_shared<Lazy<std::vector<DurationPoint>>>([scale] { return sampleDurations(scale); });
+  const auto family =
+      std::make_shared<Lazy<std::vector<LiftFamilyMember>>>([scale] { return sampleLiftFamily(scale); });
+  return {
+      {"valve-lift",
+       "Valve lift against cam angle at the three lift levels",
+       {kLiftPlotWidth, kLiftPlotHeight},
+       [curves, scale](QPainter& p) { paintLiftPlot(p, curves->get(), scale); },
+       "The lift of the three levels over a whole revolution, in picture pixels as the pictures show it and in "
+       "millimetres: the "
+       "valve opens and closes at the same cam angles at every level."},
+      {"valve-motion", "Valve lift, velocity, acceleration and jerk", kMotionDiagramSize,
+       [scale](QPainter& p) { paintMotionDiagram(p, scale); },
+       "Lift, velocity, acceleration and jerk of the valve. Each is one smooth curve: the valve is taken up "
+       "gently, the acceleration has a short positive pulse and a longer negative region, and the jerk stays "
+       "finite. The dots are the 18 phases of the pictures."},
+      {"lift-family", "Valve lift at nine lift settings", kLiftFamilySize,
+       [family, scale](QPainter& p) { paintLiftFamily(p, family->get(), scale); },
+       "The lift at nine settings between the levels. The first movement and the last stay where they are; "
+       "the table gives the duration at zero lift and above 1 mm and how far the peak moves."},
+      {"constant-duration", "Constant duration, variable lift", kDurationChartSize,
+       [durations, scale](QPainter& p) { paintDurationChart(p, durations->get(), scale); },
+       "Opening and closing angle and peak lift over the whole range of the control piece: the band of the "
+       "open valve keeps its width while the peak lift grows from left to right."},
+      {"forces", "Forces through the train at the three lift levels", kForcesChartSize,
+       [scale](QPainter& p) { paintForcesChart(p, scale); },
+       "Static forces from the kinematics, per unit valve force: the pressure angle at the cam against the usual "
+       "30° guideline, the loads at the cam, on the guide face and between the rollers, and the cam torque."},
+  };
+}
+
+}  // namespace velmirun::tool

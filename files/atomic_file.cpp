@@ -1,0 +1,426 @@
+#include "files/atomic_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "files/native_names.h"
+
+namespace velmirun::tool {
+
+namespace {
+
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString failure(const QByteArray& path, const QString& why) {
+  return QString("cannot write %1: %2").arg(argumentFromBytes(path), why);
+}
+
+// --- Temporary names -------------------------------------------------------------------------
+// Every temporary name in the file system is listed here while it exists. Names are made,
+// renamed and removed only under the lock, so the signal watcher, which takes the lock and
+// never gives it back, sees every one of them.
+
+std::mutex& temporariesLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::set<std::string>& temporaries() {
+  static std::set<std::string> names;
+  return names;
+}
+
+QByteArray folderOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return ".";
+  if (slash == 0) return "/";
+  return path.left(slash);
+}
+
+// A short name beside `path`, so that any name the file system allows can be written: the
+// temporary never needs more bytes than the final name.
+QByteArray temporaryBeside(const QByteArray& path) {
+  static std::atomic<unsigned> counter{0};
+  const QByteArray name = QByteArray(".velmirun-") + QByteArray::number(unsigned(getpid()), 36) + '-' +
+                          QByteArray::number(counter++, 36) + ".tmp";
+  const QByteArray folder = folderOf(path);
+  return path.contains('/') ? (folder == "/" ? "/" + name : folder + '/' + name) : name;
+}
+
+// Gives the file open on `fd` (made with O_TMPFILE, no name yet) a temporary name beside
+// `path`; returns the name, or empty with errno set.
+QByteArray nameTemporary(int fd, const QByteArray& path) {
+  const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
+  std::lock_guard lock(temporariesLock());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QByteArray name = temporaryBeside(path);
+    if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+      temporaries().insert(name.toStdString());
+      return name;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+// A new file for writing in the folder of `path`: nameless where the file system allows
+// (nothing is left if the program is killed), else under a temporary name. The system gives
+// it 0666 less the umask. Returns the descriptor (or -1 with errno set) and sets `named`.
+int openTemporary(const QByteArray& path, QByteArray& named) {
+  named.clear();
+  // A nameless file gets its name through /proc; without /proc (a bare chroot) it could not.
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  if (canName) {
+    const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  }
+  std::lock_guard lock(temporariesLock());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QByteArray name = temporaryBeside(path);
+    const int made = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (made >= 0) {
+      temporaries().insert(name.toStdString());
+      named = name;
+      return made;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+void removeTemporary(const QByteArray& name) {
+  if (name.isEmpty()) return;
+  std::lock_guard lock(temporariesLock());
+  ::unlink(name.constData());
+  temporaries().erase(name.toStdString());
+}
+
+// Renames a listed temporary over `path`; 0 or the system's error number.
+int renameTemporary(const QByteArray& name, const QByteArray& path) {
+  if (::rename(name.constData(), path.constData()) != 0) return errno;
+  temporaries().erase(name.toStdString());
+  return 0;
+}
+
+void syncFolderOf(const QByteArray& path) {
+  const int dir = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+// Writes straight to a file descriptor and keeps the system's error number of a failed
+// write, which a buffered QFile would lose.
+class DescriptorDevice final : public QIODevice {
+public:
+  explicit DescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  int failure() const { return failure_; }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd_, data + done, size_t(size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failure_ = n < 0 ? errno : ENOSPC;
+        setErrorString(reason(failure_));
+        return -1;
+      }
+      done += n;
+    }
+    return done;
+  }
+
+private:
+  int fd_;
+  int failure_ = 0;  // errno of the first failed write
+};
+
+// Fills `fd` through `write`; empty on success, else the reason.
+QString fill(int fd, const std::function<bool(QIODevice&, QString&)>& write) {
+  DescriptorDevice device(fd);
+  QString why;
+  const bool written = write(device, why);
+  // A failed write decides the reason, even when the writer carried on regardless.
+  if (device.failure() != 0) return reason(device.failure());
+  if (!written) return why.isEmpty() ? QString("the content could not be made") : why;
+  return {};
+}
+
+// Gives a file that replaces `target` the old one's permission bits (and, for root, owner).
+bool keepModeOf(int fd, const QByteArray& target, OutputKind kind) {
+  if (kind != OutputKind::RegularFile) return true;
+  struct stat old {};
+  if (::stat(target.constData(), &old) != 0) return true;  // gone meanwhile: a new file
+  if (geteuid() == 0) (void)::fchown(fd, old.st_uid, old.st_gid);
+  return ::fchmod(fd, old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) == 0;
+}
+
+// Where the chain of symlinks at `path` ends when its last link names nothing yet.
+QByteArray danglingTarget(QByteArray path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
+    if (n <= 0) return path;
+    const QByteArray link(buffer, n);
+    path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
+  }
+  return path;
+}
+
+}  // namespace
+
+OutputTarget outputTarget(const QByteArray& path) {
+  OutputTarget target;
+  target.path = path;
+  if (path == "-") {
+    target.kind = OutputKind::Stream;
+    return target;
+  }
+  struct stat info {};
+  if (::stat(path.constData(), &info) != 0) {
+    if (errno != ENOENT) {
+      target.why = reason(errno);
+      return target;
+    }
+    target.kind = OutputKind::NewFile;
+    target.path = danglingTarget(path);
+    return target;
+  }
+  if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
+    target.kind = OutputKind::Stream;
+  } else if (S_ISREG(info.st_mode)) {
+    target.kind = OutputKind::RegularFile;
+    struct stat link {};
+    if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      char* real = ::realpath(path.constData(), nullptr);
+      if (real) {
+        target.path = real;
+        std::free(real);
+      }
+    }
+  } else if (S_ISDIR(info.st_mode)) {
+    target.why = reason(EISDIR);
+  } else {
+    target.why = QString("not a regular file, a FIFO or a character device");
+  }
+  return target;
+}
+
+bool checkOutput(const QByteArray& path, QString& error) {
+  const OutputTarget target = outputTarget(path);
+  if (target.kind == OutputKind::Refused) {
+    error = failure(path, target.why);
+    return false;
+  }
+  if (target.kind == OutputKind::Stream) return true;
+  QByteArray named;
+  const int fd = openTemporary(target.path, named);
+  if (fd < 0) {
+    error = failure(path, reason(errno));
+    return false;
+  }
+  ::close(fd);
+  removeTemporary(named);
+  return true;
+}
+
+bool checkFolder(const QByteArray& dir, QString& error) {
+  QByteArray named;
+  const int fd = openTemporary(pathIn(dir, "probe"), named);
+  if (fd < 0) {
+    error = QString("cannot write into %1: %2").arg(argumentFromBytes(dir), reason(errno));
+    return false;
+  }
+  ::close(fd);
+  removeTemporary(named);
+  return true;
+}
+
+// Writes a temporary beside `target` through `write`, with the target's mode, and returns its
+// name once it is closed; with `sync` its data is on disk first. On failure nothing is left
+// and `error` names `path`.
+QByteArray writeTemporary(const QByteArray& path, const OutputTarget& target,
+                          const std::function<bool(QIODevice&, QString&)>& write, bool sync, QString& error) {
+  QByteArray named;
+  const int fd = openTemporary(target.path, named);
+  if (fd < 0) {
+    error = failure(path, reason(errno));
+    return {};
+  }
+  const auto abandon = [&](const QString& why) {
+    ::close(fd);
+    removeTemporary(named);
+    error = failure(path, why);
+    return QByteArray();
+  };
+  if (const QString why = fill(fd, write); !why.isEmpty()) return abandon(why);
+  if (!keepModeOf(fd, target.path, target.kind)) return abandon(reason(errno));
+  if (sync && ::fsync(fd) != 0 && errno != EINVAL) return abandon(reason(errno));
+  if (named.isEmpty()) {
+    named = nameTemporary(fd, target.path);
+    if (named.isEmpty()) return abandon(reason(errno));
+  }
+  if (::close(fd) != 0) {
+    const int closeError = errno;
+    removeTemporary(named);
+    error = failure(path, reason(closeError));
+    return {};
+  }
+  return named;
+}
+
+bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&, QString&)>& write,
+                     QString& error) {
+  const OutputTarget target = outputTarget(path);
+  if (target.kind == OutputKind::Refused) {
+    error = failure(path, target.why);
+    return false;
+  }
+  if (target.kind == OutputKind::Stream) {
+    const bool standardOutput = path == "-";
+    const int fd = standardOutput ? STDOUT_FILENO : ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = failure(path, reason(errno));
+      return false;
+    }
+    const QString why = fill(fd, write);
+    const int closed = standardOutput ? 0 : ::close(fd);
+    const int closeError = errno;
+    if (!why.isEmpty() || closed != 0) {
+      error = failure(path, why.isEmpty() ? reason(closeError) : why);
+      return false;
+    }
+    return true;
+  }
+
+  // The data is on disk before the name points at it, so a crash leaves the old file or the new.
+  const QByteArray named = writeTemporary(path, target, write, true, error);
+  if (named.isEmpty()) return false;
+  int renameError = 0;
+  {
+    std::lock_guard lock(temporariesLock());
+    renameError = renameTemporary(named, target.path);
+  }
+  if (renameError != 0) {
+    removeTemporary(named);
+    error = failure(path, reason(renameError));
+    return false;
+  }
+  syncFolderOf(target.path);
+  return true;
+}
+
+bool writeAtomically(const QByteArray& path, const QByteArray& content, QString& error) {
+  return writeAtomically(
+      path,
+      [&](QIODevice& device, QString& why) {
+        if (device.write(content) == content.size()) return true;
+        why = device.errorString();
+        return false;
+      },
+      error);
+}
+
+FileSet::~FileSet() {
+  for (const Member& member : members_) removeTemporary(member.temporary);
+}
+
+bool FileSet::add(const QByteArray& path, const QByteArray& content, QString& error) {
+  const OutputTarget target = outputTarget(path);
+  if (target.kind != OutputKind::NewFile && target.kind != OutputKind::RegularFile) {
+    // A set is renamed into place; a stream or a device has no place to rename into.
+    error = failure(path, target.kind == OutputKind::Refused ? target.why : QString("not a regular file"));
+    return false;
+  }
+  // Synced all at once at commit().
+  const QByteArray named = writeTemporary(
+      path, target,
+      [&](QIODevice& device, QString& writeError) {
+        if (device.write(content) == content.size()) return true;
+        writeError = device.errorString();
+        return false;
+      },
+      false, error);
+  if (named.isEmpty()) return false;
+  std::lock_guard lock(mutex_);
+  members_.push_back({named, target.path});
+  return true;
+}
+
+bool FileSet::commit(QString& error) {
+  std::lock_guard lock(mutex_);
+  if (members_.empty()) return true;
+  // One sync of the whole file system puts every member's data on disk before any name
+  // points at it; a sync per file would cost a journal commit each.
+  const QByteArray folder = folderOf(members_.front().temporary);
+  if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::syncfs(dir);
+    ::close(dir);
+  }
+  {
+    // Under the lock a signal waits until the set is all in place.
+    std::lock_guard names(temporariesLock());
+    for (size_t i = 0; i < members_.size(); ++i) {
+      if (const int renameError = renameTemporary(members_[i].temporary, members_[i].path);
+          renameError != 0) {
+        error = failure(members_[i].path, reason(renameError));
+        members_.erase(members_.begin(), members_.begin() + long(i));
+        return false;  // the rest are removed with the set
+      }
+    }
+  }
+  syncFolderOf(members_.front().path);
+  members_.clear();
+  return true;
+}
+
+QByteArray pathIn(const QByteArray& dir, const QString& name) {
+  QByteArray path = dir;
+  if (!path.endsWith('/')) path += '/';
+  return path + name.toUtf8();
+}
+
+void removeTemporariesOnSignals() {
+  sigset_t endings;
+  sigemptyset(&endings);
+  sigaddset(&endings, SIGINT);
+  sigaddset(&endings, SIGTERM);
+  sigaddset(&endings, SIGHUP);
+  // Every thread started from here on inherits the mask, so only the watcher takes them.
+  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
+  try {
+    std::thread([endings] {
+      int number = 0;
+      while (sigwait(&endings, &number) != 0) {
+      }
+      temporariesLock().lock();  // held until the end: no new temporary appears
+      for (const std::string& name : temporaries()) ::unlink(name.c_str());
+      ::_exit(128 + number);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No watcher: the endings end the program as they would anyway.
+    pthread_sigmask(SIG_UNBLOCK, &endings, nullptr);
+  }
+}
+
+}  // namespace velmirun::tool

@@ -1,0 +1,127 @@
+#include "handout/handout.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include "charts/diagrams.h"
+#include "charts/plot_axes.h"
+#include "frames/frame_renderer.h"
+#include "handout/schematic.h"
+#include "model/frame_slots.h"
+#include "model/mechanism.h"
+
+namespace velmirun::tool {
+
+namespace {
+
+// The contact sheet's own area: A4 landscape proportions.
+constexpr QSize kSheetSize{1188, 840};
+constexpr int kSheetColumns = 9;  // two rows per lift level
+
+void paintContactSheet(QPainter& p, const QString& assumptions) {
+  p.save();
+  p.fillRect(QRectF(0, 0, kSheetSize.width(), kSheetSize.height()), Qt::white);
+  drawTitle(
+      p, kSheetSize.width(), "The 54 frame pictures",
+      "one revolution of the cam in 18 phase steps of 20 cam degrees (40 crank degrees), at lift levels 0, 1 "
+      "and 2");
+  const double left = 70, top = 70, gapX = 8, gapY = 24;
+  const double cellW = (kSheetSize.width() - left - 20 - gapX * (kSheetColumns - 1)) / kSheetColumns;
+  const double cellH = cellW * kFrameHeight / kFrameWidth;
+  p.setFont(plotFont(11));
+  for (int slot = 0; slot < kFrameSlots; ++slot) {
+    const int level = liftLevelOf(slot), phase = phaseOf(slot);
+    const int row = level * 2 + phase / kSheetColumns, column = phase % kSheetColumns;
+    const QRectF cell(left + column * (cellW + gapX), top + row * (cellH + gapY) + level * 10, cellW, cellH);
+    p.save();
+    p.translate(cell.topLeft());
+    p.scale(cellW / kFrameWidth, cellH / kFrameHeight);
+    p.setClipRect(QRectF(0, 0, kFrameWidth, kFrameHeight));
+    paintPoseAsShapes(p, mechanism::poseFor(level, phase));
+    p.restore();
+    p.setPen(Qt::black);
+    p.drawText(QRectF(cell.left(), cell.bottom() + 2, cellW, 14), Qt::AlignLeft,
+               QString("level %1, phase %2").arg(level).arg(phase));
+    if (column == 0 && phase == 0) {
+      p.save();
+      p.translate(left - 14, cell.top() + cellH + gapY / 2);
+      p.rotate(-90);
+      p.setFont(plotFont(13, true));
+      p.setPen(levelColour(level));
+      p.drawText(QRectF(-100, -10, 200, 20), Qt::AlignCenter, QString("lift level %1").arg(level));
+      p.restore();
+    }
+  }
+  p.setPen(Qt::black);
+  p.setFont(plotFont(12));
+  p.drawText(QRectF(left, kSheetSize.height() - 22, kSheetSize.width() - left - 20, 18), Qt::AlignLeft,
+             assumptions);
+  p.restore();
+}
+
+// Room under each diagram for its caption, in the page's own units (1/600 inch).
+constexpr double kCaptionHeight = 600.0 * 0.75;
+
+}  // namespace
+
+QStringList handoutPageTitles() {
+  QStringList titles{"How the valve train works", "The 54 frame pictures"};
+  for (const Diagram& diagram : diagrams()) titles << diagram.title;
+  return titles;
+}
+
+bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
+                  const std::function<void()>& pageDone) {
+  QPdfWriter pdf(&device);
+  pdf.setTitle("velmirun: variable valve lift with constant duration");
+  pdf.setCreator("velmirun-frames");
+  pdf.setResolution(600);
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                QPageLayout::Millimeter));
+  const QString assumptions = assumptionsText(scale);
+  std::vector<Diagram> pages{
+      {"principle",
+       "How the valve train works",
+       kSchematicPageSize,
+       [scale](QPainter& p) { paintSchematicPage(p, scale); },
+       {}},
+      {"frames", "The 54 frame pictures", kSheetSize,
+       [assumptions](QPainter& p) { paintContactSheet(p, assumptions); },
+       "The 54 pictures the player shows, each labelled with its lift level and phase: read a row from left to "
+       "right to follow one revolution of the cam."}};
+  for (Diagram& diagram : diagrams(scale)) pages.push_back(std::move(diagram));
+
+  QPainter painter;
+  if (!painter.begin(&pdf)) {
+    error = "cannot start the PDF";
+    return false;
+  }
+  const QRectF area(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0 && !pdf.newPage()) {
+      error = "cannot add a page to the PDF";
+      return false;
+    }
+    const Diagram& page = pages[i];
+    const QRectF drawing = page.caption.isEmpty() ? area : area.adjusted(0, 0, 0, -kCaptionHeight);
+    painter.save();
+    fitInto(painter, page.size, drawing);
+    page.paint(painter);
+    painter.restore();
+    if (!page.caption.isEmpty()) {
+      // The caption in print points: 10.5 pt at the writer's 600 dpi.
+      QFont font = plotFont(1);
+      font.setPixelSize(int(10.5 * 600 / 72));
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      painter.drawText(QRectF(area.left() + 600 * 0.4, drawing.bottom() + 600 * 0.08,
+                              area.width() - 600 * 0.8, kCaptionHeight - 600 * 0.1),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, page.caption);
+    }
+    if (pageDone) pageDone();
+  }
+  return painter.end();
+}
+
+}  // namespace velmirun::tool

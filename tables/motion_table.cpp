@@ -1,0 +1,103 @@
+#include "tables/motion_table.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <cmath>
+
+#include "model/forces.h"
+#include "model/lift_setting.h"
+#include "model/valve_motion.h"
+
+namespace velmirun::tool {
+
+namespace mech = mechanism;
+
+namespace {
+constexpr int kSignificantDigits = 12;
+}  // namespace
+
+QByteArray motionTableNumber(double v) {
+  // QByteArray::number always writes a point, whatever the locale.
+  return QByteArray::number(v == 0.0 ? 0.0 : v, 'g', kSignificantDigits);
+}
+
+QStringList motionTableHeader() {
+  return {"lift setting",
+          "cam angle (cam deg)",
+          "crank angle (crank deg)",
+          "lift (mm)",
+          "velocity (mm/cam deg)",
+          "velocity (m/s)",
+          "acceleration (mm/cam deg^2)",
+          "acceleration (m/s^2)",
+          "jerk (mm/cam deg^3)",
+          "jerk (m/s^3)",
+          "pressure angle (deg)",
+          "cam load (per unit valve force)",
+          "guide face load (per unit valve force)",
+          "roller load (per unit valve force)",
+          "cam torque (N mm per N valve force)"};
+}
+
+std::vector<MotionRow> motionTable(const std::vector<double>& settings, double stepDegrees,
+                                   const mech::PhysicalScale& scale) {
+  std::vector<MotionRow> rows;
+  const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
+  for (const double setting : settings) {
+    const double controlPiece = mech::controlPieceAngleForSetting(setting);
+    const mech::ValveMotion motion(controlPiece);
+    std::vector<int> steps(size_t(count), 0);
+    for (int i = 0; i < count; ++i) steps[size_t(i)] = i;
+    const QList<MotionRow> block = QtConcurrent::blockingMapped<QList<MotionRow>>(steps, [&](int i) {
+      const double angle = i * stepDegrees;
+      const mech::MotionPoint point = motion.at(angle);
+      const mech::ForcePoint forces = mech::forcesAt(controlPiece, angle);
+      return MotionRow{setting,
+                       angle,
+                       mech::crankDegrees(angle),
+                       scale.liftMm(point.lift),
+                       scale.velocityMmPerDegree(point.velocity),
+                       scale.velocityMetresPerSecond(point.velocity),
+                       scale.accelerationMmPerDegree2(point.acceleration),
+                       scale.accelerationMetresPerSecond2(point.acceleration),
+                       scale.jerkMmPerDegree3(point.jerk),
+                       scale.jerkMetresPerSecond3(point.jerk),
+                       forces.pressureAngle,
+                       forces.camLoad,
+                       forces.guideLoad,
+                       forces.rollerLoad,
+                       scale.liftMm(forces.camTorque)};
+    });
+    rows.insert(rows.end(), block.begin(), block.end());
+  }
+  return rows;
+}
+
+QByteArray motionTableCsv(const std::vector<MotionRow>& rows) {
+  QByteArray csv = motionTableHeader().join(',').toUtf8() + '\n';
+  for (const MotionRow& r : rows) {
+    const double fields[] = {r.setting,
+                             r.camAngle,
+                             r.crankAngle,
+                             r.liftMm,
+                             r.velocityMmPerDeg,
+                             r.velocityMPerS,
+                             r.accelerationMmPerDeg2,
+                             r.accelerationMPerS2,
+                             r.jerkMmPerDeg3,
+                             r.jerkMPerS3,
+                             r.pressureAngle,
+                             r.camLoad,
+                             r.guideLoad,
+                             r.rollerLoad,
+                             r.camTorqueMm};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      if (i > 0) csv += ',';
+      csv += motionTableNumber(fields[i]);
+    }
+    csv += '\n';
+  }
+  return csv;
+}
+
+}  // namespace velmirun::tool

@@ -1,0 +1,266 @@
+#include "web/lesson_data.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "frames/frame_renderer.h"
+#include "frames/palette.h"
+#include "frames/part_layers.h"
+#include "frames/part_recording.h"
+#include "frames/part_shapes.h"
+#include "model/lift_setting.h"
+#include "model/valve_motion.h"
+#include "tables/motion_table.h"
+#include "web/shape_json.h"
+
+namespace velmirun::tool {
+
+namespace mech = mechanism;
+
+namespace {
+
+// Positions in 1/32 px and the rocker's swing in 1/1000°: far finer than a device pixel.
+constexpr double kPositionUnit = 32.0;
+constexpr double kSwingUnit = 1000.0;
+
+// The readouts' last digits: lift 0.01 mm, velocity 0.01 m/s, acceleration 1 m/s²,
+// pressure angle 0.1°.
+constexpr int kLiftDigits = 2;
+constexpr int kVelocityDigits = 2;
+constexpr int kAccelerationDigits = 0;
+constexpr int kPressureAngleDigits = 1;
+
+template <class Int>
+Int checked(double v) {
+  if (!(v >= double(std::numeric_limits<Int>::min()) && v <= double(std::numeric_limits<Int>::max())))
+    throw std::range_error("a lesson table value is out of range; choose a smaller --mm-per-pixel or speed");
+  return Int(v);
+}
+
+template <class Int>
+Int scaled(double value, double unit) {
+  return checked<Int>(std::round(value * unit));
+}
+
+// A readout's value in units of its last digit: the table's written value rounded to
+// `digits` places the way a browser's toFixed rounds it (both round the exact binary
+// value, halves away from zero), so the page shows what the table shows.
+qint32 lastDigits(double value, int digits) {
+  QByteArray text = QByteArray::number(motionTableNumber(value).toDouble(), 'f', digits);
+  text.replace(".", "");
+  return checked<qint32>(text.toDouble());
+}
+
+template <class Int>
+class IntTable {
+public:
+  void add(double value, double unit) { addExactly(scaled<Int>(value, unit)); }
+  void addExactly(Int v) {
+    char bytes[sizeof(Int)];
+    qToLittleEndian(v, bytes);
+    data_.append(bytes, sizeof(Int));
+  }
+  QString base64() const { return QString::fromLatin1(data_.toBase64()); }
+
+private:
+  QByteArray data_;
+};
+
+QJsonArray point(mech::Point p) { return pointJson(shapes::toQt(p)); }
+
+const char* placementName(Placement placement) {
+  switch (placement) {
+    case Placement::Fixed:
+      return "fixed";
+    case Placement::CamTurn:
+      return "cam";
+    case Placement::RockerSwing:
+      return "rocker";
+    case Placement::RockerRollerAxle:
+      return "axle";
+    case Placement::RollerCentre:
+      return "roller";
+    case Placement::ControlPieceTurn:
+      return "controlPiece";
+    case Placement::Bent:
+      return "bent";
+  }
+  return "fixed";
+}
+
+// The roller and rocker as they stand while the valve is closed: every wire outside the
+// recorded span is this one.
+mech::Pose closedPose() {
+  return mech::solvePose(mech::kCamAngleAtPhaseZero, mech::controlPieceAngleForLevel(0));
+}
+
+QJsonArray partsJson() {
+  const mech::Pose closed = closedPose();
+  const QPainterPath closedWire = shapes::springWire(closed);
+  QJsonArray parts;
+  for (const PartLayer& layer : partLayers()) {
+    const std::vector<RecordedShape> shapes = recordPainting([&](QPainter& p) { layer.paint(p, closed); });
+    QJsonArray items;
+    for (const RecordedShape& shape : shapes) {
+      QJsonObject item = shapeStyleJson(shape);
+      if (layer.placement == Placement::Bent) {
+        // The wire comes from the table for each pose; a stroke keeps only its shift.
+        item["shift"] = pointJson(QPointF(shape.path.elementAt(0)) - QPointF(closedWire.elementAt(0)));
+      } else {
+        item["d"] = svgPathData(shape.path);
+      }
+      items.append(item);
+    }
+    QJsonObject part{{"name", layer.name}, {"placement", placementName(layer.placement)}, {"items", items}};
+    if (layer.label) {
+      part["label"] = layer.label;
+      // The spring's label point is on its lower leg, which swings with the rocker.
+      part["labelPlacement"] =
+          placementName(layer.placement == Placement::Bent ? Placement::RockerSwing : layer.placement);
+      part["labelPoint"] = point(layer.labelPoint);
+      part["labelShift"] = point(layer.labelShift);
+    }
+    parts.append(part);
+  }
+  return parts;
+}
+
+// The wire's element kinds, one letter per element a page draws: M, L, or C for a curve
+// that takes three points.
+QString wireCommands(const QPainterPath& wire) {
+  QString commands;
+  for (int i = 0; i < wire.elementCount(); ++i) {
+    const QPainterPath::Element e = wire.elementAt(i);
+    if (e.isMoveTo()) commands += 'M';
+    if (e.isLineTo()) commands += 'L';
+    if (e.isCurveTo()) {
+      commands += 'C';
+      i += 2;
+    }
+  }
+  return commands;
+}
+
+void addWire(IntTable<qint16>& table, const QPainterPath& wire) {
+  for (int i = 0; i < wire.elementCount(); ++i) {
+    table.add(wire.elementAt(i).x, kPositionUnit);
+    table.add(wire.elementAt(i).y, kPositionUnit);
+  }
+}
+
+int rowsFor(double step) {
+  return int(std::lround((mech::kHighestLiftSetting - mech::kLowestLiftSetting) / step)) + 1;
+}
+double settingOf(int row, double step) { return mech::kLowestLiftSetting + row * step; }
+
+}  // namespace
+
+QByteArray lessonData(const mech::PhysicalScale& scale) {
+  const int rows = rowsFor(kLessonSettingStep);
+  std::vector<double> settings;
+  for (int row = 0; row < rows; ++row) settings.push_back(settingOf(row, kLessonSettingStep));
+
+  // Lift, velocity, acceleration and pressure angle: the table's own rows.
+  const std::vector<MotionRow> motion = motionTable(settings, 360.0 / kLessonAngles, scale);
+  IntTable<qint32> lift, velocity, acceleration, pressureAngle;
+  for (const MotionRow& r : motion) {
+    lift.addExactly(lastDigits(r.liftMm, kLiftDigits));
+    velocity.addExactly(lastDigits(r.velocityMPerS, kVelocityDigits));
+    acceleration.addExactly(lastDigits(r.accelerationMPerS2, kAccelerationDigits));
+    pressureAngle.addExactly(lastDigits(r.pressureAngle, kPressureAngleDigits));
+  }
+
+  IntTable<qint16> rollerX, rollerY, axleX, axleY, swing;
+  QJsonArray controlPieceAngles, opens, closes, peakLifts;
+  for (const double setting : settings) {
+    const double controlPiece = mech::controlPieceAngleForSetting(setting);
+    const mech::ValveMotion valve(controlPiece);
+    controlPieceAngles.append(controlPiece);
+    opens.append(valve.opens());
+    closes.append(valve.closes());
+    peakLifts.append(scale.liftMm(valve.peakLift()));
+    for (int a = 0; a < kLessonAngles; ++a) {
+      const mech::Pose pose = mech::solvePose(a * 360.0 / kLessonAngles, controlPiece);
+      rollerX.add(pose.roller.x, kPositionUnit);
+      rollerY.add(pose.roller.y, kPositionUnit);
+      axleX.add(pose.rockerRollerAxle.x, kPositionUnit);
+      axleY.add(pose.rockerRollerAxle.y, kPositionUnit);
+      swing.add(pose.rockerAngle, kSwingUnit);
+    }
+  }
+
+  // The spring's wire on a coarser grid, over the span where the valve is open at every
+  // setting (the duration is the same at all of them), widened by one step each side.
+  const double opensAt = opens.first().toDouble(), closesAt = closes.first().toDouble();
+  const int spanStart = int(std::floor(opensAt / kLessonSpringAngleStep) - 1) * kLessonSpringAngleStep;
+  double spanEnd = closesAt < opensAt ? closesAt + 360.0 : closesAt;
+  const int spanWires = int(std::ceil((spanEnd - spanStart) / kLessonSpringAngleStep)) + 2;
+  const int springRows = rowsFor(kLessonSpringSettingStep);
+  IntTable<qint16> wires;
+  for (int row = 0; row < springRows; ++row) {
+    const double controlPiece = mech::controlPieceAngleForSetting(settingOf(row, kLessonSpringSettingStep));
+    for (int i = 0; i < spanWires; ++i)
+      addWire(wires,
+              shapes::springWire(mech::solvePose(spanStart + i * kLessonSpringAngleStep, controlPiece)));
+  }
+  const QPainterPath closedWire = shapes::springWire(closedPose());
+  IntTable<qint16> closedWireTable;
+  addWire(closedWireTable, closedWire);
+
+  QJsonArray levelColours;
+  for (const QColor& c : palette::kLevelColours) levelColours.append(cssColour(c));
+
+  const QJsonObject data{
+      {"frame",
+       QJsonObject{
+           {"width", kFrameWidth}, {"height", kFrameHeight}, {"background", cssColour(palette::kBlack)}}},
+      {"levelColours", levelColours},
+      {"anchors", QJsonObject{{"camAxis", point(mech::kCamAxis)},
+                              {"rockerEye", point(mech::kRockerEye)},
+                              {"rollerRest", point(mech::kRollerRest)},
+                              {"controlPieceAtLevel0", mech::controlPieceAngleForLevel(0)}}},
+      {"parts", partsJson()},
+      {"units", QJsonObject{{"mmPerPixel", scale.millimetresPerPixel},
+                            {"engineRpm", scale.engineRpm},
+                            {"positionUnit", kPositionUnit},
+                            {"swingUnit", kSwingUnit},
+                            {"liftDigits", kLiftDigits},
+                            {"velocityDigits", kVelocityDigits},
+                            {"accelerationDigits", kAccelerationDigits},
+                            {"pressureAngleDigits", kPressureAngleDigits}}},
+      {"grid",
+       QJsonObject{{"settingStep", kLessonSettingStep}, {"settings", rows}, {"angles", kLessonAngles}}},
+      {"rows", QJsonObject{{"controlPieceAngle", controlPieceAngles},
+                           {"opens", opens},
+                           {"closes", closes},
+                           {"peakLiftMm", peakLifts}}},
+      {"pose", QJsonObject{{"rollerX", rollerX.base64()},
+                           {"rollerY", rollerY.base64()},
+                           {"axleX", axleX.base64()},
+                           {"axleY", axleY.base64()},
+                           {"rockerAngle", swing.base64()}}},
+      {"motion", QJsonObject{{"lift", lift.base64()},
+                             {"velocity", velocity.base64()},
+                             {"acceleration", acceleration.base64()},
+                             {"pressureAngle", pressureAngle.base64()}}},
+      {"spring", QJsonObject{{"commands", wireCommands(closedWire)},
+                             {"points", closedWire.elementCount()},
+                             {"settingStep", kLessonSpringSettingStep},
+                             {"settings", springRows},
+                             {"angleStep", kLessonSpringAngleStep},
+                             {"spanStart", spanStart},
+                             {"spanWires", spanWires},
+                             {"wires", wires.base64()},
+                             {"closed", closedWireTable.base64()}}},
+  };
+  return QJsonDocument(data).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace velmirun::tool
