@@ -169,7 +169,10 @@ bool keepModeOf(int fd, const QByteArray& target, OutputKind kind) {
   if (kind != OutputKind::RegularFile) return true;
   struct stat old {};
   if (::stat(target.constData(), &old) != 0) return true;  // gone meanwhile: a new file
-  if (geteuid() == 0) (void)::fchown(fd, old.st_uid, old.st_gid);
+  if (geteuid() == 0) {
+    // Worth a try only: a file root cannot hand on stays root's, as a new one would be.
+    [[maybe_unused]] const int handedOn = ::fchown(fd, old.st_uid, old.st_gid);
+  }
   return ::fchmod(fd, old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) == 0;
 }
 

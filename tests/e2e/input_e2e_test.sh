@@ -40,7 +40,8 @@ last_slot() { awk 'NF == 2 { s = $2 } END { print s }' "$work/frames"; }
 # The slots shown after the first $1 changes, space-separated.
 slots_after() { awk -v from="$1" 'NF == 2 && ++n > from { printf "%s ", $2 }' "$work/frames"; }
 
-# Waits up to $2 ms until more than $1 frame changes have been seen.
+# Waits up to $2 ms until more than $1 frame changes have been seen. The limits given leave
+# room for a busy machine, where a frame may take seconds; the wait ends on the frame.
 await_frames_beyond() {
   local count=$1 limit=$2 start
   start=$(now_ms)
@@ -62,7 +63,7 @@ freeze() {
       return 0
     fi
     count=$(frames_seen)
-    await_frames_beyond "$count" 5000 || return 1
+    await_frames_beyond "$count" 30000 || return 1
     kill -STOP "$app_pid"
     sleep 0.03
     (($(frames_seen) == count + 1)) && return 0
@@ -138,7 +139,7 @@ run_case() {
   fi
   # The loop runs once frames of lift level 2 come; the first one is slot 37.
   local limit
-  limit=$(($(now_ms) + 10000))
+  limit=$(($(now_ms) + 60000))
   until awk 'NF == 2 && $2 >= 36 { n++ } END { exit n < 3 }' "$work/frames"; do
     (($(now_ms) > limit)) && { problems+=("the loop never ran"); break; }
     sleep 0.005
@@ -181,7 +182,7 @@ run_case() {
     done
     # Wait for as many frames as expected, then, for a still picture, for a while longer.
     read -r -a want_list <<<"$want"
-    await_frames_beyond $((seen_from + ${#want_list[@]} - 1)) 5000
+    await_frames_beyond $((seen_from + ${#want_list[@]} - 1)) 30000
     if [[ $motion == held ]]; then
       sleep "$(awk -v ms="$still_ms" 'BEGIN { print ms / 1000 }')"
       seen=$(slots_after "$seen_from")

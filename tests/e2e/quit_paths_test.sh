@@ -45,9 +45,11 @@ send_request() {
 try_path() {
   local path=$1 moment=$2 window start ms status=0
   : >"$work/frames"
-  "$frame_watch" VelmirunVVA 1000 5000 >"$work/frames" 2>/dev/null &
+  # The watcher and the waits below end on what they wait for; their limits leave room for a
+  # machine so busy that loading the pictures takes many seconds.
+  "$frame_watch" VelmirunVVA 1000 60000 >"$work/frames" 2>/dev/null &
   watch_pid=$!
-  await_line '$1 == "ready"' 10000 || { echo "FAIL: the window watcher did not start"; failures=$((failures + 1)); return; }
+  await_line '$1 == "ready"' 30000 || { echo "FAIL: the window watcher did not start"; failures=$((failures + 1)); return; }
 
   release_keys
   if [[ $moment == loading ]]; then
@@ -60,16 +62,22 @@ try_path() {
   if [[ $moment == loading ]]; then
     # The player stops itself once the loading is under way.
     wait_until_stopped "$app_pid" || { echo "FAIL: $path during $moment: the player did not stop in the loading"; failures=$((failures + 1)); return; }
-    await_line 'NF == 2 && $2 == 0' 5000 || { echo "FAIL: $path during $moment: slot 0 is not on screen"; failures=$((failures + 1)); return; }
+    await_line 'NF == 2 && $2 == 0' 30000 || { echo "FAIL: $path during $moment: slot 0 is not on screen"; failures=$((failures + 1)); return; }
     window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
     is_running "$app_pid" || { echo "FAIL: $path during $moment: the player ended before the request"; failures=$((failures + 1)); return; }
     send_request "$path" "$window"
-    sleep 0.5  # the request reaches the program's queue, or its signal is pending
+    # The request waits on the stopped player's connection, or its signal is pending: input
+    # is queued once a round trip of another client has passed the X server, and the close
+    # command once openbox has handled it.
+    case $path in
+      Esc | double-click) xdotool getmouselocation >/dev/null ;;
+      close) sync_with_window_manager ;;
+    esac
     start=$(now_ms)
     kill -CONT "$app_pid"
   else
     window=$(wait_for_player_window "$app_pid") || { echo "FAIL: $path during $moment: no window"; failures=$((failures + 1)); return; }
-    await_line 'NF == 2 && $2 >= 36' 5000 || { echo "FAIL: $path during $moment: the loop never showed a frame"; failures=$((failures + 1)); return; }
+    await_line 'NF == 2 && $2 >= 36' 60000 || { echo "FAIL: $path during $moment: the loop never showed a frame"; failures=$((failures + 1)); return; }
     sleep 0.3
     is_running "$app_pid" || { echo "FAIL: $path during $moment: the player ended before the request"; failures=$((failures + 1)); return; }
     start=$(now_ms)

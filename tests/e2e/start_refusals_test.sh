@@ -68,7 +68,8 @@ for row in "${starts[@]}"; do
   # shellcheck disable=SC2086
   env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" $settings "$program" 2>"$work/err" &
   app_pid=$!
-  sleep 1
+  # Once it catches SIGTERM, one ends it cleanly.
+  wait_for_sigterm_handler "$app_pid"
   if ! is_running "$app_pid"; then
     wait "$app_pid"
     fail "$what: ended by itself with status $?: $(head -c 300 "$work/err")"

@@ -54,12 +54,18 @@ for _ in $(seq 400); do [[ -S $work/$socket ]] && break; sleep 0.025; done
 xdotool mousemove 400 300
 echo "weston on Wayland socket $socket, nested in Xvfb $DISPLAY"
 
-# Prints the number of pixels that differ between two grabs of weston's output $1 s apart.
+# Prints the number of pixels of weston's output that differ between a grab $1 s from now
+# and the one before it; forget_output makes the next call grab twice. Each grab serves as
+# the first of the next pair, and as PPM it takes no compressing: on a busy machine the
+# grabs are most of this test's work.
+grab_output() { import -window root -crop 800x600+0+0 "$1"; }
+forget_output() { rm -f "$work/last.ppm"; }
 output_changes() {
-  import -window root -crop 800x600+0+0 "$work/a.png"
+  [[ -f $work/last.ppm ]] || grab_output "$work/last.ppm"
   sleep "$1"
-  import -window root -crop 800x600+0+0 "$work/b.png"
-  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+  grab_output "$work/now.ppm"
+  compare -metric AE "$work/last.ppm" "$work/now.ppm" null: 2>&1 | cut -d' ' -f1
+  mv "$work/now.ppm" "$work/last.ppm"
 }
 
 start_program() {
@@ -110,6 +116,7 @@ click_title_button() {
 # Waits until weston's output moves: the window is there, activated, and the loop runs.
 expect_running() {
   local what=$1 changed=0
+  forget_output
   for _ in $(seq 20); do
     is_running "$app_pid" || break
     changed=$(output_changes 0.3)

@@ -2,7 +2,9 @@
 # Builds the Debian package the way it is released and checks it to Debian's standard:
 #   1. two release builds of the sources with dpkg-buildflags, in folders of different names
 #      and depths, each packaged with cpack; the .deb and the -dbgsym .ddeb of the two must
-#      be byte for byte the same (reproducible);
+#      be byte for byte the same (reproducible). Given a finished build made the same way
+#      (the test suite's own, see below), that build is the first and only the second is
+#      made here;
 #   2. cmake --install of the first build into a scratch prefix;
 #   3. the .deb: control fields, lintian --pedantic -I on it and the -dbgsym package (no tag
 #      but those overridden with a reason), then dpkg into a scratch root whose package database holds only the packages
@@ -15,11 +17,15 @@
 # manual pages, the changelog and the copyright file are there, desktop-file-validate and
 # appstreamcli validate pass, and the entries point at each other.
 #
-# Usage: check_installation.sh SOURCE_DIR VERSION_TEXT
+# Usage: check_installation.sh SOURCE_DIR VERSION_TEXT [BUILD_DIR]
+#   BUILD_DIR: a finished build of SOURCE_DIR configured as the package is built (Release,
+#   dpkg-buildflags, no compiler launcher); tests and benchmarks in it change nothing that
+#   is packaged.
 set -euo pipefail
 
 source_dir=$(cd "$1" && pwd)
 version=$2
+given_build=${3:+$(cd "$3" && pwd)}
 app_id=org.example.velmirun
 # dpkg looks for ldconfig and friends on PATH, even when it installs elsewhere.
 export PATH="$PATH:/usr/sbin:/sbin"
@@ -173,8 +179,11 @@ check_binaries() {
     else
       echo "debug symbols: /usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
     fi
-    readelf --debug-dump=info "$debug_file" 2>/dev/null | grep -q "$scratch" &&
-      fail "$name: the debug information names the build folder"
+    local folder
+    for folder in "$scratch" ${given_build:+"$given_build"}; do
+      readelf --debug-dump=info "$debug_file" 2>/dev/null | grep -qF "$folder" &&
+        fail "$name: the debug information names the build folder $folder"
+    done
   done
   return 0
 }
@@ -185,29 +194,56 @@ check_binaries() {
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null ||
                                                stat -c %Y "$source_dir/CMakeLists.txt")}
 
-# Builds and packages into $1/build; what a release needs only, no tests or benchmarks.
+# Builds and packages into $1/build, logging to $1.log; what a release needs only, no tests
+# or benchmarks. Writes the seconds it took to $1.seconds.
 build_package() {
-  local tree=$1
+  local tree=$1 started=$SECONDS
   mkdir -p "$tree"
-  step "release build and cpack in $tree"
-  local started=$SECONDS
   # No compiler launcher: ccache with a base folder would hand the compiler paths relative
   # to the build folder, whose depth would then show in the debug information.
-  if env -u CCACHE_BASEDIR -u CMAKE_CXX_COMPILER_LAUNCHER \
-       cmake -S "$source_dir" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-       -DVELMIRUN_DPKG_BUILDFLAGS=ON >"$tree.log" 2>&1 &&
-     cmake --build "$tree/build" >>"$tree.log" 2>&1 &&
-     cpack --config "$tree/build/CPackConfig.cmake" -G DEB -B "$tree/package" >>"$tree.log" 2>&1; then
-    echo "built and packaged in $((SECONDS - started)) s"
-  else
-    tail -n 40 "$tree.log" >&2
-    fail "release build or cpack in $tree"
-    exit 1
-  fi
+  env -u CCACHE_BASEDIR -u CMAKE_CXX_COMPILER_LAUNCHER \
+    cmake -S "$source_dir" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMIRUN_DPKG_BUILDFLAGS=ON >"$tree.log" 2>&1 &&
+    cmake --build "$tree/build" -j "$(nproc)" >>"$tree.log" 2>&1 &&
+    cpack --config "$tree/build/CPackConfig.cmake" -G DEB -B "$tree/package" >>"$tree.log" 2>&1 &&
+    echo "$((SECONDS - started))" >"$tree.seconds"
 }
-build_package "$scratch/first"
-build_package "$scratch/the/second/tree"
-build=$scratch/first/build
+
+# Packages the finished build $1 into $2/package, logging to $2.log.
+package_given_build() {
+  local started=$SECONDS
+  mkdir -p "$2"
+  cpack --config "$1/CPackConfig.cmake" -G DEB -B "$2/package" >"$2.log" 2>&1 &&
+    echo "$((SECONDS - started))" >"$2.seconds"
+}
+
+# The two builds run side by side, so that the steps of one that keep a single processor
+# busy (configuring, linking, cpack) overlap the compiling of the other.
+trees=("$scratch/first" "$scratch/the/second/tree")
+builders=()
+if [[ -n $given_build ]]; then
+  step "cpack of the finished build in $given_build"
+  package_given_build "$given_build" "${trees[0]}" &
+  builders+=($!)
+  build=$given_build
+else
+  step "release build and cpack in ${trees[0]}"
+  build_package "${trees[0]}" &
+  builders+=($!)
+  build=${trees[0]}/build
+fi
+step "release build and cpack in ${trees[1]}"
+build_package "${trees[1]}" &
+builders+=($!)
+for i in "${!trees[@]}"; do
+  if wait "${builders[i]}"; then
+    echo "packaged in $(cat "${trees[i]}.seconds") s: ${trees[i]}"
+  else
+    tail -n 40 "${trees[i]}.log" >&2
+    fail "release build or cpack for ${trees[i]}"
+  fi
+done
+((failures == 0)) || exit 1
 
 step "compiler and linker flags of the package build"
 # Every file is compiled with Debian's flags, CPPFLAGS included, and linked with BIND_NOW.

@@ -87,6 +87,19 @@ is_running() {
   state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) && [[ -n $state && $state != Z ]]
 }
 
+# Waits up to 30 s until process $1 catches SIGTERM, so that one ends it cleanly from then
+# on; fails if it ends first.
+wait_for_sigterm_handler() {
+  local pid=$1 tries=0 caught
+  while :; do
+    caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
+    [[ -n $caught ]] && ((0x$caught & (1 << 14))) && return 0
+    is_running "$pid" || return 1
+    ((++tries > 3000)) && return 1
+    sleep 0.01
+  done
+}
+
 # Waits up to $2 seconds for process $1 (a child of this shell) to end; returns its status,
 # or 124 (after killing it) when it did not end in time.
 wait_for_exit() {
@@ -117,6 +130,19 @@ press_escape() {
 release_keys() {
   xdotool keyup Escape space plus minus asterisk slash KP_Add KP_Subtract KP_Multiply KP_Divide 2>/dev/null
   return 0
+}
+
+# Returns once openbox has handled every request sent to it so far: it takes a change of the
+# number of desktops in turn after them and answers it on the root window.
+sync_with_window_manager() {
+  local count want tries=0
+  count=$(xprop -root _NET_NUMBER_OF_DESKTOPS | sed -n 's/.* = //p')
+  want=$((count == 1 ? 2 : 1))
+  wmctrl -n "$want"
+  until [[ $(xprop -root _NET_NUMBER_OF_DESKTOPS | sed -n 's/.* = //p') == "$want" ]]; do
+    ((++tries > 1000)) && { echo "openbox did not answer" >&2; return 1; }
+    sleep 0.01
+  done
 }
 
 # A check that failed, counted in $failures (the caller ends non-zero when any did).
