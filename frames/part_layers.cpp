@@ -4,6 +4,7 @@
 
 #include "frames/part_painting.h"
 #include "frames/part_shapes.h"
+#include "frames/placement_rule.h"
 
 namespace velmirun {
 
@@ -84,19 +85,15 @@ constexpr PartLayer kLayers[] = {
 std::span<const PartLayer> partLayers() { return kLayers; }
 
 QTransform placementTransform(Placement placement, const mech::Pose& pose) {
-  switch (placement) {
-    case Placement::CamTurn:
-      return turnAbout(mech::kCamAxis, pose.camAngle);
-    case Placement::RockerSwing:
-      return turnAbout(mech::kRockerEye, pose.rockerAngle);
-    case Placement::RockerRollerAxle:
-      return QTransform::fromTranslate(pose.rockerRollerAxle.x, pose.rockerRollerAxle.y);
-    case Placement::RollerCentre:
-      return QTransform::fromTranslate(pose.roller.x, pose.roller.y);
-    case Placement::ControlPieceTurn:
-      return shapes::controlPieceTurn(pose.controlPieceAngle);
-    case Placement::Fixed:
-    case Placement::Bent:
+  const PlacementRule rule = placementRule(placement);
+  switch (rule.kind) {
+    case PlacementRule::Kind::Turn:
+      return turnAbout(rule.pivot, poseAngle(pose, rule.angle) - rule.paintedAt);
+    case PlacementRule::Kind::Shift: {
+      const mech::Point to = posePoint(pose, rule.point);
+      return QTransform::fromTranslate(to.x, to.y);
+    }
+    case PlacementRule::Kind::Stay:
       break;
   }
   return {};

@@ -15,6 +15,7 @@
 #include "frames/part_layers.h"
 #include "frames/part_recording.h"
 #include "frames/part_shapes.h"
+#include "frames/placement_rule.h"
 #include "model/lift_setting.h"
 #include "model/valve_motion.h"
 #include "tables/motion_table.h"
@@ -75,24 +76,21 @@ private:
 
 QJsonArray point(mech::Point p) { return pointJson(shapes::toQt(p)); }
 
-const char* placementName(Placement placement) {
-  switch (placement) {
-    case Placement::Fixed:
-      return "fixed";
-    case Placement::CamTurn:
-      return "cam";
-    case Placement::RockerSwing:
-      return "rocker";
-    case Placement::RockerRollerAxle:
-      return "axle";
-    case Placement::RollerCentre:
-      return "roller";
-    case Placement::ControlPieceTurn:
-      return "controlPiece";
-    case Placement::Bent:
-      return "bent";
+// A placement as the page replays it: {"turn": {"about", "by", "less"}}, {"shift": point's
+// name}, or {} for a part that stays where it is painted.
+QJsonObject placeJson(Placement placement) {
+  const PlacementRule rule = placementRule(placement);
+  switch (rule.kind) {
+    case PlacementRule::Kind::Turn:
+      return {{"turn", QJsonObject{{"about", point(rule.pivot)},
+                                   {"by", poseAngleName(rule.angle)},
+                                   {"less", rule.paintedAt}}}};
+    case PlacementRule::Kind::Shift:
+      return {{"shift", posePointName(rule.point)}};
+    case PlacementRule::Kind::Stay:
+      break;
   }
-  return "fixed";
+  return {};
 }
 
 // The roller and rocker as they stand while the valve is closed: every wire outside the
@@ -118,12 +116,15 @@ QJsonArray partsJson() {
       }
       items.append(item);
     }
-    QJsonObject part{{"name", layer.name}, {"placement", placementName(layer.placement)}, {"items", items}};
+    QJsonObject part{{"name", layer.name},
+                     {"bent", layer.placement == Placement::Bent},
+                     {"place", placeJson(layer.placement)},
+                     {"items", items}};
     if (layer.label) {
       part["label"] = layer.label;
       // The spring's label point is on its lower leg, which swings with the rocker.
-      part["labelPlacement"] =
-          placementName(layer.placement == Placement::Bent ? Placement::RockerSwing : layer.placement);
+      part["labelPlace"] =
+          placeJson(layer.placement == Placement::Bent ? Placement::RockerSwing : layer.placement);
       part["labelPoint"] = point(layer.labelPoint);
       part["labelShift"] = point(layer.labelShift);
     }
@@ -222,10 +223,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
        QJsonObject{
            {"width", kFrameWidth}, {"height", kFrameHeight}, {"background", cssColour(palette::kBlack)}}},
       {"levelColours", levelColours},
-      {"anchors", QJsonObject{{"camAxis", point(mech::kCamAxis)},
-                              {"rockerEye", point(mech::kRockerEye)},
-                              {"rollerRest", point(mech::kRollerRest)},
-                              {"controlPieceAtLevel0", mech::controlPieceAngleForLevel(0)}}},
+      {"anchors", QJsonObject{{"camAxis", point(mech::kCamAxis)}}},
       {"parts", partsJson()},
       {"units", QJsonObject{{"mmPerPixel", scale.millimetresPerPixel},
                             {"engineRpm", scale.engineRpm},

@@ -67,37 +67,32 @@ function turnAbout(ctx, centre, degrees) {
   ctx.translate(-centre[0], -centre[1]);
 }
 
-// The same placements the painters use: see frames/part_layers.
-function place(ctx, placement, p) {
-  switch (placement) {
-    case "cam": turnAbout(ctx, anchors.camAxis, p.camAngle); break;
-    case "rocker": turnAbout(ctx, anchors.rockerEye, p.rockerAngle); break;
-    case "axle": ctx.translate(p.axle[0], p.axle[1]); break;
-    case "roller": ctx.translate(p.roller[0], p.roller[1]); break;
-    case "controlPiece": turnAbout(ctx, anchors.rollerRest, p.controlPieceAngle - anchors.controlPieceAtLevel0); break;
-    default: break;
-  }
+// The painters' own placement rules, as the data gives them: a turn about a fixed point by one
+// of the pose's angles less the angle the part was painted at, or a shift to one of its points.
+function place(ctx, rule, p) {
+  if (rule.turn) turnAbout(ctx, rule.turn.about, p[rule.turn.by] - rule.turn.less);
+  else if (rule.shift) ctx.translate(p[rule.shift][0], p[rule.shift][1]);
 }
 
 // Where `place` puts a point of a part: the same turns and shifts, gathered in a matrix.
-function placedPoint(placement, point, p) {
+function placedPoint(rule, point, p) {
   const m = new DOMMatrix();
   const gatherer = {
     translate: (x, y) => m.translateSelf(x, y),
     rotate: (r) => m.rotateSelf((r * 180) / Math.PI),
   };
-  place(gatherer, placement, p);
+  place(gatherer, rule, p);
   const q = m.transformPoint(new DOMPoint(point[0], point[1]));
   return [q.x, q.y];
 }
 
 function paintPart(ctx, part, p) {
   ctx.save();
-  if (part.placement === "bent") {
+  if (part.bent) {
     const wire = wireAt(p.setting, p.camAngle);
     for (const item of part.items) paintItem(ctx, item, wirePath(wire, item.shift));
   } else {
-    place(ctx, part.placement, p);
+    place(ctx, part.place, p);
     for (const item of part.items) paintItem(ctx, item, item.path);
   }
   ctx.restore();
@@ -113,10 +108,10 @@ function paintGhost(ctx, p, colour, unit) {
   for (const part of parts) {
     if (!ghostParts.has(part.name)) continue;
     ctx.save();
-    if (part.placement === "bent") {
+    if (part.bent) {
       ctx.stroke(wirePath(wireAt(p.setting, p.camAngle), [0, 0]));
     } else {
-      place(ctx, part.placement, p);
+      place(ctx, part.place, p);
       // The outermost shape is enough to show where the part stands.
       ctx.stroke(part.items[0].path);
     }
@@ -144,7 +139,7 @@ function paintLabels(ctx, p, unit) {
   ctx.textBaseline = "middle";
   for (const part of parts) {
     if (!part.label) continue;
-    const at = placedPoint(part.labelPlacement, part.labelPoint, p);
+    const at = placedPoint(part.labelPlace, part.labelPoint, p);
     const shift = part.labelShift;
     const width = ctx.measureText(part.label).width;
     // The name reads away from the part: leftward when its shift points left.

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CountSteps, testing::Values(
   CountCase{"AtTwoToThe24",          16777216.0f,                  16777217},
   CountCase{"AboveInt32Range",       3.0e9f,                       3'000'000'001LL},
   CountCase{"NotANumberNone",        std::numeric_limits<float>::quiet_NaN(), 0}),
-  [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+  [](const testing::TestParamInfo<CountCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 TEST(Pause, EndsAboveTwoToThe24WhereASingleCounterWouldStick) {

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FrameLoopScenario, testing::Values(
   Scenario{"EscDuringLoadingEndsBeforeTheLoop", {esc}, {}, {}, true},
   Scenario{"EscEndsTheLoop", {}, {{}, {esc}}, {37, 38}, true},
   Scenario{"DoubleClickEndsWhateverTheClickDid", {}, {{Click{}, DoubleClick{}}}, {37}, true}),
-  [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+  [](const testing::TestParamInfo<Scenario>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 TEST(FrameLoop, SecondScrubJudgedAgainstLastScrubMoveNotPointerAtClick) {

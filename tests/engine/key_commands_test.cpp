@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyTable, testing::Values(
   KeyCase{"NegativeCode", -1, 99, 2},
   KeyCase{"MinusPlus256", '-' + 256, 99, 2},
   KeyCase{"FullWidthPlus", static_cast<std::int16_t>(0xFF0B), 99, 2}),
-  [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+  [](const testing::TestParamInfo<KeyCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 TEST(Keys, EscQuitsAndChangesNothing) {

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpeedMode, testing::Values(
   // Just below the overflow threshold the product still rounds to the largest float.
   SpeedCase{"RoundsDownToLargestFloat", 0x1.fffffep+127f / 70.0f, 1.0f,
             static_cast<float>(static_cast<double>(0x1.fffffep+127f / 70.0f) * 70.0)}),
-  [](const testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+  [](const testing::TestParamInfo<SpeedCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 TEST(SpeedMode, ProductIsRoundedOnceFromDouble) {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScrubMode, testing::Values(
   ScrubCase{"FirstMoveFromUnsetY",    0.0f, 0.0f,   2},
   ScrubCase{"AboveThePictureIsBack",  0.0f, -0.1f, -2},
   ScrubCase{"TinyRiseIsBack",         7.5f, std::nextafter(7.5f, 0.0f), -2}),
-  [](const testing::TestParamInfo<ScrubCase>& info) { return std::string(info.param.name); });
+  [](const testing::TestParamInfo<ScrubCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 TEST(ScrubMode, HugeCoordinatesNeverRaiseTheFloatingPointError) {

@@ -210,8 +210,8 @@ TEST_P(SharedEngineCases, ShowsWhatTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SharedEngineCases, ::testing::ValuesIn(readCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return "case_" + std::to_string(info.index + 1);
+                         [](const ::testing::TestParamInfo<Case>& testCase) {
+                           return "case_" + std::to_string(testCase.index + 1);
                          });
 
 // A table that silently lost its cases would pass everything.

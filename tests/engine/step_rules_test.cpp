@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StepRules, testing::Values(
   PassCase{"StepForwardFreezesForwardRun",        9, 0, 1, 2,    9, 0, 0, 0},
   PassCase{"StepForwardFreezesReverseRun",        9, 1, 0, 2,    9, 0, 0, 0},
   PassCase{"StepForwardAtPhase0FreezesRun",       0, 1, 0, 2,    0, 0, 0, 0}),
-  [](const testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+  [](const testing::TestParamInfo<PassCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 TEST(FrameSlot, LevelTimesEighteenPlusPhase) {

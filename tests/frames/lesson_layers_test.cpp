@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -276,12 +277,57 @@ TEST_F(LessonData, PartsComeInPaintingOrderAsPathsOrTheBentWire) {
   for (qsizetype i = 0; i < parts.size(); ++i) {
     const QJsonObject part = parts[i].toObject();
     EXPECT_EQ(part["name"].toString().toStdString(), partLayers()[size_t(i)].name);
-    const bool bent = part["placement"].toString() == "bent";
+    const bool bent = part["bent"].toBool();
     for (const QJsonValue value : part["items"].toArray()) {
       const QJsonObject item = value.toObject();
       EXPECT_EQ(item["d"].isString(), !bent) << part["name"].toString().toStdString();
       EXPECT_EQ(item["shift"].isArray(), bent);
       EXPECT_TRUE(item["fill"].isObject() || item["stroke"].isObject());
+    }
+  }
+}
+
+// The page replays each part's placement from the data alone, with its pose's values under
+// the names the data gives; replayed here the same way, every rule must put every part where
+// the painters put it.
+TEST_F(LessonData, PlacementsReplayedFromTheDataMatchThePainters) {
+  const QJsonArray parts = data()["parts"].toArray();
+  for (const auto& [level, phase] : {std::pair{0, 0}, {1, 4}, {2, 5}, {2, 11}}) {
+    const mech::Pose pose = mech::poseFor(level, phase);
+    // The pose as the page's tables give it.
+    const std::map<QString, double> angles{{"camAngle", pose.camAngle},
+                                           {"rockerAngle", pose.rockerAngle},
+                                           {"controlPieceAngle", pose.controlPieceAngle}};
+    const std::map<QString, mech::Point> points{{"axle", pose.rockerRollerAxle}, {"roller", pose.roller}};
+    const auto replay = [&](const QJsonObject& place) {
+      QTransform t;
+      if (place.contains("turn")) {
+        const QJsonObject turn = place["turn"].toObject();
+        const QJsonArray about = turn["about"].toArray();
+        const auto angle = angles.find(turn["by"].toString());
+        EXPECT_NE(angle, angles.end()) << turn["by"].toString().toStdString();
+        if (angle == angles.end()) return t;
+        t.translate(about[0].toDouble(), about[1].toDouble());
+        t.rotate(angle->second - turn["less"].toDouble());
+        t.translate(-about[0].toDouble(), -about[1].toDouble());
+      } else if (place.contains("shift")) {
+        const auto point = points.find(place["shift"].toString());
+        EXPECT_NE(point, points.end()) << place["shift"].toString().toStdString();
+        if (point != points.end()) t.translate(point->second.x, point->second.y);
+      }
+      return t;
+    };
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      const PartLayer& layer = partLayers()[size_t(i)];
+      const QJsonObject part = parts[i].toObject();
+      if (part["bent"].toBool()) continue;
+      const QTransform painted = placementTransform(layer.placement, pose);
+      const QTransform replayed = replay(part["place"].toObject());
+      for (const QPointF probe : {QPointF(0, 0), QPointF(100, 0), QPointF(0, 100)}) {
+        const QPointF a = painted.map(probe), b = replayed.map(probe);
+        EXPECT_NEAR(a.x(), b.x(), 1e-9) << layer.name << " level " << level << " phase " << phase;
+        EXPECT_NEAR(a.y(), b.y(), 1e-9) << layer.name << " level " << level << " phase " << phase;
+      }
     }
   }
 }

@@ -54,7 +54,7 @@ TEST_P(OpeningPhase, RollerAndScrewFollowTheDescribedFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpeningPhase, ::testing::ValuesIn(kOpeningPhases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RestPhases, RollerExactlyAtRestAndValveClosedAtEveryLevel) {
   for (int level = 0; level < kLevels; ++level) {

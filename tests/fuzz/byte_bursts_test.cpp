@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"pointer move with raw X nan, Y -inf"},
                    false},
         DecodeCase{"truncated_event_ends_the_burst_and_the_bytes", {0x02, 160, 64, 0x01}, {"click"}, false}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DecodeCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(ByteBursts, AnEndingEventStartsANewProgramOnlyOnAnOddByte) {
   const std::uint8_t bytes[] = {0x01, 0x00};

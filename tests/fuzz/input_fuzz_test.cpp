@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"negative", "-5", std::nullopt}, NumberCase{"plus_sign", "+5", std::nullopt},
         NumberCase{"leading_blank", " 5", std::nullopt}, NumberCase{"trailing_text", "5k", std::nullopt},
         NumberCase{"bare_hex_prefix", "0x", std::nullopt}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<NumberCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace velmirun::fuzz

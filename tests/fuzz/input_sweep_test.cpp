@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtremeMove{"negative_infinite_y", 1.0f, -kInf, true},
                     ExtremeMove{"infinity_by_zero", kInf, 0.0f, true}, ExtremeMove{"nan_x", kNaN, 1.0f, true},
                     ExtremeMove{"nan_y", 1.0f, kNaN, true}, ExtremeMove{"nan_by_zero", kNaN, 0.0f, true}),
-    [](const testing::TestParamInfo<ExtremeMove>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ExtremeMove>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace velmirun::fuzz

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KnownRun{"step_back_during_start_up_run", 9, -2, 0, 0, {8, 8}},
                     KnownRun{"forward_request_during_reverse_run", 9, 3, 1, 0, {11, 12}},
                     KnownRun{"reverse_request_during_reverse_run", 9, -1, 1, 0, {7, 6}}),
-    [](const testing::TestParamInfo<KnownRun>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KnownRun>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace velmirun::fuzz

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Endings, testing::Values(
   EndingCase{"OtherFailureInTheLoading",
              [](StandInView& v) { throwInFirstPump(v, [] { throw std::runtime_error("tile pool lost"); }); },
              true, noInput, "Run-time error '51':\n\ntile pool lost", {1}}),
-  [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+  [](const testing::TestParamInfo<EndingCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 // The pictures are drawn at the window's ratio, chosen once: the early start and the start

@@ -1,0 +1,2 @@
+#include "ground/geometry.h"
+#include "side/notes.h"
