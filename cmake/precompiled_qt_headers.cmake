@@ -78,7 +78,7 @@ function(velmirun_precompile_qt_headers)
     if(NOT kind MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
       continue()
     endif()
-    # The walls' cases compile one include each, to see it fail; they are kept as they are.
+    # Targets left out of the build are left as they are.
     get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
     if(excluded)
       continue()
