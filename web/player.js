@@ -22,8 +22,8 @@
   var MOST_PASSES_PER_TASK = 1000;
 
   // What tests and the benchmark read: the run state and the figures of this run. (The
-  // benchmark alone writes a pause count below 0 into it, which no pointer position over
-  // the picture gives.)
+  // benchmark alone writes a pause count below 0 into it, which no pointer position gives:
+  // positions are held to the picture.)
   var player = window.velmirunPlayer = {
     state: s,
     passes: 0,             // passes run so far
@@ -32,8 +32,8 @@
     ended: false
   };
 
-  canvas.width = 512 * P.scale;
-  canvas.height = 384 * P.scale;
+  canvas.width = P.width * P.scale;
+  canvas.height = P.height * P.scale;
   // The box's own face until slot 0 is there.
   context.fillStyle = "#f0f0f0";
   context.fillRect(0, 0, canvas.width, canvas.height);
@@ -196,13 +196,18 @@
     if ("-+,/*. ".indexOf(event.key) >= 0 || code === E.ESCAPE_CODE) event.preventDefault();
   });
 
-  // Pixel column and row of the picture under the pointer (0 = left, top).
+  // Pixel column and row of the picture under the pointer (0 = left, top), held to the
+  // picture: the canvas's own edge and a finger dragged out of it (a touch stays with the
+  // element it began on) count as the nearest pixel of the picture, so the speed product
+  // never goes below 0 or past the bottom-right pixel's.
   function pictureCoordinates(event) {
     var rect = canvas.getBoundingClientRect();
-    var cssPerPixel = canvas.clientWidth / 512;
+    var cssPerPixel = canvas.clientWidth / P.width;
+    var column = Math.floor((event.clientX - rect.left - canvas.clientLeft) / cssPerPixel);
+    var row = Math.floor((event.clientY - rect.top - canvas.clientTop) / cssPerPixel);
     return {
-      column: Math.floor((event.clientX - rect.left - canvas.clientLeft) / cssPerPixel),
-      row: Math.floor((event.clientY - rect.top - canvas.clientTop) / cssPerPixel)
+      column: Math.min(Math.max(column, 0), P.width - 1),
+      row: Math.min(Math.max(row, 0), P.height - 1)
     };
   }
 

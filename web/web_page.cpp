@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/frame_delay.h"
+#include "frames/frame_renderer.h"
 #include "model/frame_slots.h"
 #include "engine/caption.h"
 #include "web/page_resource.h"
@@ -55,6 +56,8 @@ QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
   page.replace("@VERSION@", VELMIRUN_VERSION_TEXT);
   page.replace("@COUNT_STEP_MS@", QByteArray::number(kCountStepNanoseconds / 1e6, 'g', 17));
   page.replace("@SCALE@", QByteArray::number(scale));
+  page.replace("@WIDTH@", QByteArray::number(kFrameWidth));
+  page.replace("@HEIGHT@", QByteArray::number(kFrameHeight));
   fillMarker(page, "@ENGINE@", pageResource("velmirun_engine.js"));
   fillMarker(page, "@PLAYER@", pageResource("player.js"));
   fillMarker(page, "@PICTURES@", pictures);

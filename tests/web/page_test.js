@@ -182,6 +182,41 @@ test("pointer: a click, then moves down and up step +1 and -1", async () => {
   await page.close();
 });
 
+// The pause count that a move over pixel (column, row) of the picture gives in speed mode.
+async function countOverPixel(page, column, row) {
+  return page.evaluate((c, r) => {
+    const E = window.VelmirunEngine;
+    const s = E.newRunState();
+    E.applyPointerMove(s, E.scaleX(c), E.scaleY(r));
+    return s.pauseCount;
+  }, column, row);
+}
+
+test("pointer: leaving the picture through any edge leaves the count of the nearest pixel, never below 0", async () => {
+  const watched = await open();
+  const { page, rect } = watched;
+  await waitPasses(page, 1);  // the loading is over: moves now set the count for good
+  const cx = rect.x + 256.5, cy = rect.y + 192.5;
+  // Over the canvas's own 1-pixel edge, then out past the box; the nearest pixel of each edge.
+  const edges = [
+    { name: "left", over: [rect.x - 0.5, cy], out: [rect.x - 20, cy], pixel: [0, 192] },
+    { name: "top", over: [cx, rect.y - 0.5], out: [cx, rect.y - 20], pixel: [256, 0] },
+    { name: "right", over: [rect.x + 512.5, cy], out: [rect.x + 532, cy], pixel: [511, 192] },
+    { name: "bottom", over: [cx, rect.y + 384.5], out: [cx, rect.y + 404], pixel: [256, 383] },
+  ];
+  for (const edge of edges) {
+    await page.mouse.move(cx, cy);
+    await page.mouse.move(...edge.over);
+    await page.mouse.move(...edge.out);
+    const count = await page.evaluate(() => window.velmirunPlayer.state.pauseCount);
+    assert.ok(count >= 0, `out through the ${edge.name} edge: pause count ${count}`);
+    assert.equal(count, await countOverPixel(page, ...edge.pixel), `out through the ${edge.name} edge`);
+  }
+  assert.equal(await page.evaluate(() => window.velmirunPlayer.state.mouseMode), 0, "no move was a click");
+  assertClean(watched);
+  await page.close();
+});
+
 test("pace: the start-up count against the scrub count, in one run, as 1,000,001 to 80,001 count steps", async () => {
   const watched = await open();
   const { page, rect } = watched;
@@ -316,6 +351,25 @@ test("touch: the buttons hold, step, run back and change the level as their keys
   await tap("next-lift");
   assert.equal(level(await slotNow()), 0, "next lift goes from level 2 to level 0");
   assert.equal(await page.evaluate(() => window.velmirunPlayer.ended), false);
+  assertClean(watched);
+  await page.close();
+});
+
+test("touch: a finger dragged out past the picture's corner counts as over its last pixel", async () => {
+  const watched = await openOnPhone(390, 844);
+  const { page } = watched;
+  await waitPasses(page, 1);
+  const box = await page.$eval("#picture", (e) => {
+    const r = e.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  });
+  // The touch stays with the picture it began on, wherever the finger goes.
+  const finger = await page.touchscreen.touchStart((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  await finger.move(Math.min(box.right + 40, 389), box.bottom + 120);
+  await page.waitForFunction(() => window.velmirunPlayer.state.pauseCount !== 1000000, { timeout: 5000 });
+  const count = await page.evaluate(() => window.velmirunPlayer.state.pauseCount);
+  await finger.end();
+  assert.equal(count, await countOverPixel(page, 511, 383));
   assertClean(watched);
   await page.close();
 });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/frame_delay.h"
+#include "frames/frame_renderer.h"
 #include "web/web_page.h"
 
 namespace velmirun {
@@ -53,6 +54,9 @@ TEST(WebPage, WaitsThePlayersCostPerCountStepAndNamesTheScale) {
   EXPECT_DOUBLE_EQ(match.captured(1).toDouble() * 1e6, kCountStepNanoseconds);
   EXPECT_TRUE(one.contains("scale: 1,"));
   EXPECT_TRUE(two.contains("scale: 2,"));
+  // The player holds the pointer to the picture by the size the renderer draws.
+  EXPECT_TRUE(one.contains("width: " + QByteArray::number(kFrameWidth) + ","));
+  EXPECT_TRUE(one.contains("height: " + QByteArray::number(kFrameHeight) + ","));
 }
 
 TEST(WebPage, TitleKeepsTheCaptionsRunsOfBlanks) {
