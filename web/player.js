@@ -17,6 +17,8 @@
   var ended = false;       // Esc, a double-click or an error stopped the animation
   var timer = 0;           // pending pass timer
   var STOPPED = "Stopped. Reload the page to start again.";
+  var LOADING = "Loading the pictures\u2026";
+  var MOTION_WORDS = { forward: "running forward", backward: "running backward", still: "standing still" };
   // Passes run back to back in one task at most: the screen shows one picture per frame
   // anyway, and the page stays light when pauses are shorter than a timer tick.
   var MOST_PASSES_PER_TASK = 1000;
@@ -34,6 +36,8 @@
 
   canvas.width = P.width * P.scale;
   canvas.height = P.height * P.scale;
+  // Slot 0 shows while the others load; the status line says so until the run starts.
+  status.textContent = LOADING;
   // The box's own face until slot 0 is there.
   context.fillStyle = "#f0f0f0";
   context.fillRect(0, 0, canvas.width, canvas.height);
@@ -112,6 +116,15 @@
     status.textContent = message;
   }
 
+  // The status line: the lift level and where the motion goes, as the last pass left them.
+  // It changes only when they do, so a screen reader hears each change once.
+  function showMotion() {
+    if (ended) return;
+    var text = "Lift level " + s.liftLevel + ", " + MOTION_WORDS[E.motionOf(s)] +
+               (s.mouseMode === 1 ? "; the pointer turns it by hand" : "") + ".";
+    if (status.textContent !== text) status.textContent = text;
+  }
+
   // Lets the browser deliver pending input, without the minimum delay of nested timers.
   function pump() {
     return new Promise(function (resolve) {
@@ -147,6 +160,7 @@
       stop("The animation stopped: " + error.message + ".");
       return;
     }
+    showMotion();
     need(wantedSlot, true).then(function () {
       if (ended) return;
       paint();

@@ -59,12 +59,12 @@ TEST(WebPage, WaitsThePlayersCostPerCountStepAndNamesTheScale) {
   EXPECT_TRUE(one.contains("height: " + QByteArray::number(kFrameHeight) + ","));
 }
 
-TEST(WebPage, TitleKeepsTheCaptionsRunsOfBlanks) {
+TEST(WebPage, CaptionLineKeepsTheCaptionsRunsOfBlanks) {
   const QString page = QString::fromUtf8(webPage(fakePictures(54), 1));
   const QString nbsp(QChar(0x00A0));
-  const QString title = "VelmirunVVA ConstantDurationVersion" + nbsp.repeated(3) + "SpaceBar:NextLift" +
+  const QString caption = "VelmirunVVA ConstantDurationVersion" + nbsp.repeated(3) + "SpaceBar:NextLift" +
                         nbsp.repeated(2) + "+-*/,.mouse" + nbsp.repeated(2) + "ESC:Quit";
-  EXPECT_TRUE(page.contains("<title>" + title + "</title>"));
+  EXPECT_TRUE(page.contains("<p id=\"caption\">" + caption + "</p>"));
 }
 
 TEST(WebPage, LoadsNothingFromOutside) {
