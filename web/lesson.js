@@ -66,7 +66,9 @@ function setAngle(angle) {
   state.angle = wrap(angle);
   changed("angle");
 }
+let lastDirection = 1;  // the way Space plays again after a pause
 function play(direction) {
+  if (direction !== 0) lastDirection = direction;
   state.direction = direction;
   state.lastTime = null;
   $("backward").setAttribute("aria-pressed", String(direction < 0));
@@ -85,6 +87,13 @@ $("pause").addEventListener("click", () => play(0));
 $("forward").addEventListener("click", () => play(1));
 $("step-back").addEventListener("click", () => turnBy(-1));
 $("step-forward").addEventListener("click", () => turnBy(1));
+for (const mark of document.querySelectorAll(".marks [data-level]")) {
+  mark.addEventListener("click", () => {
+    liftInput.value = mark.dataset.level;
+    state.setting = Number(liftInput.value);
+    changed("setting");
+  });
+}
 liftInput.addEventListener("input", () => {
   state.setting = Number(liftInput.value);
   changed("setting");
@@ -106,9 +115,13 @@ picture.addEventListener("keydown", (event) => {
   const steps = { ArrowRight: big, ArrowUp: big, ArrowLeft: -big, ArrowDown: -big, PageUp: 20, PageDown: -20 };
   if (event.key in steps) {
     turnBy(steps[event.key]);
-  } else if (event.key === "Home") {
+  } else if (event.key === "Home" || event.key === "End") {
     play(0);
-    setAngle(0);
+    setAngle(event.key === "Home" ? 0 : 359);  // the first or the last whole degree of the turn
+  } else if (event.key === " ") {
+    // Plays the way it last went, or pauses, once per press however long it is held; the
+    // page must not scroll.
+    if (!event.repeat) play(state.direction === 0 ? lastDirection : 0);
   } else {
     return;
   }

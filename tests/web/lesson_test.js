@@ -435,3 +435,59 @@ test("an address changed on the open page moves it to that moment and holds it t
   assertClean(watched);
   await page.close();
 });
+
+test("keys on the picture: Space plays and pauses without scrolling; End and Home go to the last and first degree", async () => {
+  // Short enough that the page scrolls.
+  const watched = await open({ width: 1280, height: 480, deviceScaleFactor: 1 });
+  const { page } = watched;
+  await page.evaluate(() => window.scrollTo(0, 40));
+  const scrollable = await page.evaluate(() => document.documentElement.scrollHeight - innerHeight);
+  assert.ok(scrollable > 200, `the page scrolls only ${scrollable} px`);
+  await page.focus("#mechanism");
+  const scrollY = () => page.evaluate(() => window.scrollY);
+  const from = await scrollY();
+  const direction = () => page.evaluate(() => window.velmirunLesson.state.direction);
+  const pressed = (id) => page.$eval(`#${id}`, (b) => b.getAttribute("aria-pressed"));
+
+  await page.keyboard.press("Space");
+  assert.equal(await direction(), 1, "Space plays forward");
+  assert.equal(await pressed("forward"), "true");
+  const angle = await page.evaluate(() => window.velmirunLesson.state.angle);
+  await page.waitForFunction((a) => window.velmirunLesson.state.angle !== a, { timeout: 5000 }, angle);
+  await page.keyboard.press("Space");
+  assert.equal(await direction(), 0, "Space pauses");
+  assert.equal(await pressed("pause"), "true");
+  assert.equal(await scrollY(), from, "Space scrolled the page");
+  await page.click("#backward");
+  await page.focus("#mechanism");
+  const before = await scrollY();
+  await page.keyboard.press("Space");
+  await page.keyboard.press("Space");
+  assert.equal(await direction(), -1, "after a pause Space plays the way it last went");
+  assert.equal(await scrollY(), before, "Space scrolled the page");
+
+  await page.keyboard.press("End");
+  assert.equal(await readout(page, "r-cam"), "359.0°");
+  assert.equal(await direction(), 0, "End holds the cam");
+  await page.keyboard.press("Home");
+  assert.equal(await readout(page, "r-cam"), "0.0°");
+  await page.keyboard.press("ArrowLeft");
+  assert.equal(await readout(page, "r-cam"), "359.0°", "End is where one step back from 0° lands");
+  assertClean(watched);
+  await page.close();
+});
+
+test("a click on a level's name under the lift slider sets that level", async () => {
+  const watched = await open();
+  const { page } = watched;
+  await setLift(page, 0.73);
+  for (const level of ["1", "0", "2", "0"]) {
+    await page.click(`.marks [data-level="${level}"]`);
+    assert.equal(await page.$eval("#lift", (e) => e.value), level);
+    assert.equal(await readout(page, "r-setting"), `${level}.00`);
+    assert.equal(await page.$eval("#lift-value", (e) => e.textContent), `${level}.00`);
+  }
+  await page.waitForFunction(() => location.hash.startsWith("#lift=0&"), { timeout: 5000 });
+  assertClean(watched);
+  await page.close();
+});
