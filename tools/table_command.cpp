@@ -5,8 +5,10 @@
 #include "files/atomic_file.h"
 #include "model/lift_setting.h"
 #include "tables/motion_table.h"
+#include "tables/train_table.h"
 #include "tools/command_line.h"
 #include "tools/physical_options.h"
+#include "tools/train_options.h"
 
 namespace velmirun::tool {
 
@@ -16,7 +18,10 @@ int runTableCommand(const QStringList& arguments) {
                         "per cam angle: lift setting, cam angle in cam and crank degrees, lift (mm),\n"
                         "velocity (mm/cam deg, m/s), acceleration (mm/cam deg^2, m/s^2), jerk (mm/cam\n"
                         "deg^3, m/s^3), pressure angle (deg), the loads at the cam, on the guide face and\n"
-                        "between the rollers per unit valve force, and the cam torque. The header line\n"
+                        "between the rollers per unit valve force, and the cam torque. Then the train in\n"
+                        "motion at --engine-rpm: the loads at the valve, the cam, the guide face and\n"
+                        "between the rollers (N), the spring margin, the contact stresses (MPa), the\n"
+                        "drive torque (N m) and the setting's float speed (engine rpm). The header line\n"
                         "names the units; numbers use a decimal point whatever the locale.");
   const QCommandLineOption lift(
       "lift", "Lift setting from 0 to 2, or 'all' for levels 0, 1 and 2. Default: all.", "L", "all");
@@ -24,6 +29,8 @@ int runTableCommand(const QStringList& arguments) {
   command.parser().addOptions({lift, step});
   PhysicalOptions physical;
   physical.addTo(command);
+  TrainOptions train;
+  train.addTo(command);
   command.addPositional("FILE", "The CSV file to write, or - for standard output.");
   if (const auto status = command.parse(arguments, 1)) return *status;
 
@@ -44,11 +51,14 @@ int runTableCommand(const QStringList& arguments) {
   if (!degrees) return status;
   const auto scale = physical.read(command, status);
   if (!scale) return status;
+  const auto inputs = train.read(command, status);
+  if (!inputs) return status;
 
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"csv"}, status);
   if (!path) return status;
-  const QByteArray csv = motionTableCsv(motionTable(settings, *degrees, *scale));
+  const QByteArray csv =
+      motionTableCsv(motionTable(settings, *degrees, *scale), trainTable(settings, *degrees, *scale, *inputs));
   QString error;
   if (!writeAtomically(*path, csv, error)) return fail(error);
   return kStatusOk;
