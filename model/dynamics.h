@@ -39,11 +39,13 @@ struct TrainInputs {
   double springRateNPerMm = 30.0;
   // The small torsion spring coiled on the rocker roller's axle, its upper leg in the
   // intermediate roller's bore. It turns the leg back the way the roller's opening stroke
-  // winds it, so it presses the roller onto the cam and the guide face even while the valve
-  // spring is busy decelerating the valve. Force at the leg's end (the roller's centre),
-  // at rest and per millimetre the end is wound along its arc.
-  double rollerSpringPreloadN = 40.0;
-  double rollerSpringRateNPerMm = 2.0;
+  // winds it, so it presses the roller onto the cam and the guide face. At small lifts the
+  // valve spring's load reaches the cam only weakly through the rocker, and without this
+  // spring the roller's own inertia would lift it off the cam near 3500 rpm at level 0;
+  // these values hold it there to about 7000 rpm. Force at the leg's end (the roller's
+  // centre), at rest and per millimetre the end is wound along its arc.
+  double rollerSpringPreloadN = 100.0;
+  double rollerSpringRateNPerMm = 3.0;
   double rollerWidthMm = 10.0;  // every roller contact
   Material material;            // of the cam, the rollers and the guide face
   // Rolling resistance of the roller and its bearing as a tangential force at the cam
