@@ -244,10 +244,21 @@ TrainDynamics::Float TrainDynamics::floatSpeed() const {
   double from = motion_.opens();
   double to = motion_.closes();
   if (to <= from) to += 360.0;
+  // One scan serves every contact; each is then refined next to its own lowest sample.
+  const int steps = std::max(1, int(std::ceil((to - from) / kScanStep)));
+  const double step = (to - from) / steps;
+  std::vector<DynamicPoint> scan;
+  scan.reserve(size_t(steps + 1));
+  for (int i = 0; i <= steps; ++i) scan.push_back(at(from + i * step));
   Float result{kInfinity, Contact::Valve, motion_.peakAngle()};
   for (const Contact contact : kContacts) {
-    const Lowest lowest = lowestOver([&](double a) { return vanishingSpeed(loadOf(at(a), contact)); }, from, to,
-                                     kScanStep);
+    size_t best = 0;
+    for (size_t i = 1; i < scan.size(); ++i)
+      if (vanishingSpeed(loadOf(scan[i], contact)) < vanishingSpeed(loadOf(scan[best], contact))) best = i;
+    if (!std::isfinite(vanishingSpeed(loadOf(scan[best], contact)))) continue;
+    const double near = from + double(best) * step;
+    const Lowest lowest = lowestOver([&](double a) { return vanishingSpeed(loadOf(at(a), contact)); },
+                                     std::max(from, near - step), std::min(to, near + step), step);
     if (lowest.value < result.engineRpm) result = {lowest.value, contact, std::fmod(lowest.camAngle, 360.0)};
   }
   return result;

@@ -29,9 +29,13 @@ std::vector<TrainRow> trainTable(const std::vector<double>& settings, double ste
   const double rpm = scale.engineRpm;
   std::vector<TrainRow> rows;
   const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
-  for (const double setting : settings) {
-    const mech::TrainDynamics train(mech::controlPieceAngleForSetting(setting), inputs);
-    const double floatSpeed = train.floatSpeed().engineRpm;
+  // Each setting's float speed, the settings side by side.
+  const QList<double> floatSpeeds = QtConcurrent::blockingMapped<QList<double>>(settings, [&](double setting) {
+    return mech::TrainDynamics(mech::controlPieceAngleForSetting(setting), inputs).floatSpeed().engineRpm;
+  });
+  for (size_t s = 0; s < settings.size(); ++s) {
+    const mech::TrainDynamics train(mech::controlPieceAngleForSetting(settings[s]), inputs);
+    const double floatSpeed = floatSpeeds[qsizetype(s)];
     std::vector<int> steps(size_t(count), 0);
     for (int i = 0; i < count; ++i) steps[size_t(i)] = i;
     const QList<TrainRow> block = QtConcurrent::blockingMapped<QList<TrainRow>>(steps, [&](int i) {
