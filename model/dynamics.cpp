@@ -30,7 +30,9 @@ double normalised(double degrees) {
 
 // The small spring's leg, from the rocker roller's axle to the intermediate roller's centre,
 // against the rocker: it winds as this angle changes.
-double springLegAngle(const Pose& pose) { return angleOf(pose.roller - pose.rockerRollerAxle) - pose.rockerAngle; }
+double springLegAngle(const Pose& pose) {
+  return angleOf(pose.roller - pose.rockerRollerAxle) - pose.rockerAngle;
+}
 
 // The loads on the intermediate roller and the rocker that balance a valve-end load, a force
 // on the roller from its spring (the rocker feels the opposite one through the roller's
@@ -116,20 +118,28 @@ Lowest lowestOver(const std::function<double(double)>& f, double from, double to
 
 const char* contactName(Contact contact) {
   switch (contact) {
-    case Contact::Valve: return "valve";
-    case Contact::Cam: return "cam";
-    case Contact::Guide: return "guide face";
-    case Contact::Rollers: return "rollers";
+    case Contact::Valve:
+      return "valve";
+    case Contact::Cam:
+      return "cam";
+    case Contact::Guide:
+      return "guide face";
+    case Contact::Rollers:
+      return "rollers";
   }
   return "";
 }
 
 double DynamicPoint::load(Contact contact, double engineRpm) const {
   switch (contact) {
-    case Contact::Valve: return valveLoad.at(engineRpm);
-    case Contact::Cam: return camLoad.at(engineRpm);
-    case Contact::Guide: return guideLoad.at(engineRpm);
-    case Contact::Rollers: return rollerLoad.at(engineRpm);
+    case Contact::Valve:
+      return valveLoad.at(engineRpm);
+    case Contact::Cam:
+      return camLoad.at(engineRpm);
+    case Contact::Guide:
+      return guideLoad.at(engineRpm);
+    case Contact::Rollers:
+      return rollerLoad.at(engineRpm);
   }
   return 0.0;
 }
@@ -170,12 +180,14 @@ DynamicPoint TrainDynamics::at(double camAngle) const {
   const double legMm = length(pose.roller - pose.rockerRollerAxle) * mmPerPx;
   const double legTurn = normalised(springLegAngle(pose) - springLegRestAngle_) * kRadiansPerDegree;
   p.rollerSpringWindMm = springWindSign_ * legTurn * legMm;
-  const double springPush = inputs_.rollerSpringPreloadN + inputs_.rollerSpringRateNPerMm * p.rollerSpringWindMm;
+  const double springPush =
+      inputs_.rollerSpringPreloadN + inputs_.rollerSpringRateNPerMm * p.rollerSpringWindMm;
   const Point windDirection =
       direction(angleOf(pose.roller - pose.rockerRollerAxle) + 90.0) * springWindSign_;
   p.rollerSpringForce = windDirection * -springPush;
 
-  const double valveInertia = inputs_.valveSideMassKg() * unitSpeed.accelerationMetresPerSecond2(m.acceleration);
+  const double valveInertia =
+      inputs_.valveSideMassKg() * unitSpeed.accelerationMetresPerSecond2(m.acceleration);
   p.rollerAccelerationPerSpeed2 = {unitSpeed.accelerationMetresPerSecond2(m.rollerAcceleration.x),
                                    unitSpeed.accelerationMetresPerSecond2(m.rollerAcceleration.y)};
   const Point rollerInertia = p.rollerAccelerationPerSpeed2 * (inputs_.rollerMassG / kGramsPerKilogram);
@@ -200,8 +212,7 @@ DynamicPoint TrainDynamics::at(double camAngle) const {
 
   // The cam's outline where it touches the roller, in the cam's own frame.
   const double fromNose = angleOf(rotateAbout(pose.roller, kCamAxis, -pose.camAngle) - kCamAxis);
-  p.camContactRadiusMm =
-      effectiveRadius(kRollerRadius, camOutlineRadiusOfCurvature(fromNose)) * mmPerPx;
+  p.camContactRadiusMm = effectiveRadius(kRollerRadius, camOutlineRadiusOfCurvature(fromNose)) * mmPerPx;
   return p;
 }
 
@@ -229,10 +240,14 @@ constexpr Contact kContacts[] = {Contact::Valve, Contact::Cam, Contact::Guide, C
 
 const SplitLoad& loadOf(const DynamicPoint& p, Contact contact) {
   switch (contact) {
-    case Contact::Cam: return p.camLoad;
-    case Contact::Guide: return p.guideLoad;
-    case Contact::Rollers: return p.rollerLoad;
-    case Contact::Valve: break;
+    case Contact::Cam:
+      return p.camLoad;
+    case Contact::Guide:
+      return p.guideLoad;
+    case Contact::Rollers:
+      return p.rollerLoad;
+    case Contact::Valve:
+      break;
   }
   return p.valveLoad;
 }

@@ -31,11 +31,11 @@ inline constexpr double kSpeedUnitRpm = 1000.0;
 // What the train is made of; the defaults are a passenger car's intake valve.
 struct TrainInputs {
   double valveMassG = 45.0;
-  double retainerMassG = 9.0;       // retainer and keys
-  double springMassG = 45.0;        // the valve spring: a third of it moves with the valve
+  double retainerMassG = 9.0;        // retainer and keys
+  double springMassG = 45.0;         // the valve spring: a third of it moves with the valve
   double rockerMassAtValveG = 20.0;  // the rocker's inertia reduced to the valve
-  double rollerMassG = 35.0;        // the intermediate roller with its bearing
-  double springPreloadN = 220.0;    // valve spring with the valve closed
+  double rollerMassG = 35.0;         // the intermediate roller with its bearing
+  double springPreloadN = 220.0;     // valve spring with the valve closed
   double springRateNPerMm = 30.0;
   // The small torsion spring coiled on the rocker roller's axle, its upper leg in the
   // intermediate roller's bore. It turns the leg back the way the roller's opening stroke
@@ -88,7 +88,8 @@ struct DynamicPoint {
   double springForceN = 0.0;  // the valve spring's
   // Loads, positive while the parts press on each other: at the valve end of the rocker
   // (spring and inertia of the valve side), at the cam, on the guide face and between the
-  // rollers.
+  // rollers. During the rest the seat could carry the preload; the values there are those
+  // the train carries as the valve leaves its seat, so every curve stays continuous.
   SplitLoad valveLoad, camLoad, guideLoad, rollerLoad;
   // The torque the camshaft supplies in its turning direction without friction, and the
   // friction's, N m.

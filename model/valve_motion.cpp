@@ -104,9 +104,7 @@ void differences(Sample f, double h, int side, Value& d1, Value& d2, Value* d3) 
 MotionPoint ValveMotion::at(double camAngle) const {
   const double a = wrap(camAngle);
   const Stencil stencil = stencilAt(a);
-  const auto f = [&](int k) {
-    return solvePose(wrap(a + k * stencil.step), controlPieceAngle_).screwDrop();
-  };
+  const auto f = [&](int k) { return solvePose(wrap(a + k * stencil.step), controlPieceAngle_).screwDrop(); };
   MotionPoint point;
   point.camAngle = a;
   point.lift = f(0);

@@ -32,11 +32,11 @@ struct MotionPoint {
 // degree², by the same differences as the lift's.
 struct TrainMotion {
   Pose pose;
-  double lift = 0.0;          // px
-  double velocity = 0.0;      // px per degree
-  double acceleration = 0.0;  // px per degree²
-  Point rollerVelocity;       // of the intermediate roller's centre, px per degree
-  Point rollerAcceleration;   // px per degree²
+  double lift = 0.0;             // px
+  double velocity = 0.0;         // px per degree
+  double acceleration = 0.0;     // px per degree²
+  Point rollerVelocity;          // of the intermediate roller's centre, px per degree
+  Point rollerAcceleration;      // px per degree²
   double rockerSwingRate = 0.0;  // degrees of rocker swing per cam degree
 };
 

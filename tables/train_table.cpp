@@ -30,9 +30,10 @@ std::vector<TrainRow> trainTable(const std::vector<double>& settings, double ste
   std::vector<TrainRow> rows;
   const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
   // Each setting's float speed, the settings side by side.
-  const QList<double> floatSpeeds = QtConcurrent::blockingMapped<QList<double>>(settings, [&](double setting) {
-    return mech::TrainDynamics(mech::controlPieceAngleForSetting(setting), inputs).floatSpeed().engineRpm;
-  });
+  const QList<double> floatSpeeds =
+      QtConcurrent::blockingMapped<QList<double>>(settings, [&](double setting) {
+        return mech::TrainDynamics(mech::controlPieceAngleForSetting(setting), inputs).floatSpeed().engineRpm;
+      });
   for (size_t s = 0; s < settings.size(); ++s) {
     const mech::TrainDynamics train(mech::controlPieceAngleForSetting(settings[s]), inputs);
     const double floatSpeed = floatSpeeds[qsizetype(s)];
@@ -41,16 +42,9 @@ std::vector<TrainRow> trainTable(const std::vector<double>& settings, double ste
     const QList<TrainRow> block = QtConcurrent::blockingMapped<QList<TrainRow>>(steps, [&](int i) {
       const mech::DynamicPoint p = train.at(i * stepDegrees);
       const mech::ContactStresses stresses = train.stressesAt(p, rpm);
-      return TrainRow{p.valveLoad.at(rpm),
-                      p.camLoad.at(rpm),
-                      p.guideLoad.at(rpm),
-                      p.rollerLoad.at(rpm),
-                      p.springMargin(rpm),
-                      stresses.camMPa,
-                      stresses.rollersMPa,
-                      stresses.guideMPa,
-                      p.torqueNm(rpm),
-                      floatSpeed};
+      return TrainRow{p.valveLoad.at(rpm), p.camLoad.at(rpm), p.guideLoad.at(rpm), p.rollerLoad.at(rpm),
+                      p.springMargin(rpm), stresses.camMPa,   stresses.rollersMPa, stresses.guideMPa,
+                      p.torqueNm(rpm),     floatSpeed};
     });
     rows.insert(rows.end(), block.begin(), block.end());
   }
@@ -65,9 +59,9 @@ QByteArray motionTableCsv(const std::vector<MotionRow>& rows, const std::vector<
   csv += lines.front() + ',' + trainTableHeader().join(',').toUtf8() + '\n';
   for (size_t i = 0; i < trainRows.size() && i + 1 < size_t(lines.size()); ++i) {
     const TrainRow& r = trainRows[i];
-    const double fields[] = {r.valveLoadN,      r.camLoadN,       r.guideLoadN,      r.rollerLoadN,
-                             r.springMargin,    r.camStressMPa,   r.rollerStressMPa, r.guideStressMPa,
-                             r.driveTorqueNm,   r.floatSpeedRpm};
+    const double fields[] = {r.valveLoadN,    r.camLoadN,     r.guideLoadN,      r.rollerLoadN,
+                             r.springMargin,  r.camStressMPa, r.rollerStressMPa, r.guideStressMPa,
+                             r.driveTorqueNm, r.floatSpeedRpm};
     csv += lines[qsizetype(i + 1)];
     for (const double field : fields) csv += ',' + motionTableNumber(field);
     csv += '\n';

@@ -24,8 +24,8 @@ struct TrainRow {
   double camStressMPa = 0.0;  // Hertz pressures at those contacts
   double rollerStressMPa = 0.0;
   double guideStressMPa = 0.0;
-  double driveTorqueNm = 0.0;    // the camshaft supplies, friction included
-  double floatSpeedRpm = 0.0;    // of the row's lift setting; infinite if it never floats
+  double driveTorqueNm = 0.0;  // the camshaft supplies, friction included
+  double floatSpeedRpm = 0.0;  // of the row's lift setting; infinite if it never floats
 };
 
 // The columns' names with their units, in the order of TrainRow's fields.

@@ -57,8 +57,8 @@ int runTableCommand(const QStringList& arguments) {
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"csv"}, status);
   if (!path) return status;
-  const QByteArray csv =
-      motionTableCsv(motionTable(settings, *degrees, *scale), trainTable(settings, *degrees, *scale, *inputs));
+  const QByteArray csv = motionTableCsv(motionTable(settings, *degrees, *scale),
+                                        trainTable(settings, *degrees, *scale, *inputs));
   QString error;
   if (!writeAtomically(*path, csv, error)) return fail(error);
   return kStatusOk;

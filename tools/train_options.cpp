@@ -25,14 +25,15 @@ TrainOptions::TrainOptions()
                       .arg(kMostRateNPerMm)
                       .arg(mechanism::TrainInputs{}.springRateNPerMm),
                   "N/MM"),
-      valveMass_("valve-mass",
-                 QString("Mass of the valve alone, %1 to %2 g; its retainer and keys, a third of its "
-                            "spring and the rocker add %3 g. Default: %4.")
-                     .arg(kLeastValveMassG)
-                     .arg(kMostMassG)
-                     .arg(mechanism::TrainInputs{}.valveSideMassKg() * 1000.0 - mechanism::TrainInputs{}.valveMassG)
-                     .arg(mechanism::TrainInputs{}.valveMassG),
-                 "G"),
+      valveMass_(
+          "valve-mass",
+          QString("Mass of the valve alone, %1 to %2 g; its retainer and keys, a third of its "
+                  "spring and the rocker add %3 g. Default: %4.")
+              .arg(kLeastValveMassG)
+              .arg(kMostMassG)
+              .arg(mechanism::TrainInputs{}.valveSideMassKg() * 1000.0 - mechanism::TrainInputs{}.valveMassG)
+              .arg(mechanism::TrainInputs{}.valveMassG),
+          "G"),
       rollerMass_("roller-mass",
                   QString("Mass of the intermediate roller, 0 to %1 g. Default: %2.")
                       .arg(kMostMassG)

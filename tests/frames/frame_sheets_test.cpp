@@ -180,7 +180,8 @@ TEST(MotionTable, TrainColumnsHoldTheLoadsInMotionAtTheTablesSpeedAndScale) {
   EXPECT_EQ(header[14], "cam torque (N mm per N valve force)") << "the motion's columns come first";
   for (const auto& [column, unit] : std::vector<std::pair<int, QByteArray>>{
            {15, "(N)"}, {18, "(N)"}, {20, "(MPa)"}, {22, "(MPa)"}, {23, "(N m)"}, {24, "(engine rpm)"}})
-    EXPECT_TRUE(header[column].contains(unit)) << header[column].toStdString() << " lacks " << unit.toStdString();
+    EXPECT_TRUE(header[column].contains(unit))
+        << header[column].toStdString() << " lacks " << unit.toStdString();
 
   inputs.millimetresPerPixel = 0.2;
   const mechanism::TrainDynamics trains[] = {
@@ -196,7 +197,7 @@ TEST(MotionTable, TrainColumnsHoldTheLoadsInMotionAtTheTablesSpeedAndScale) {
     const mechanism::TrainDynamics& train = trains[block];
     const mechanism::DynamicPoint p = train.at(angle);
     const mechanism::ContactStresses stresses = train.stressesAt(p, 5200.0);
-    const double want[] = {p.valveLoad.at(5200.0), p.camLoad.at(5200.0),  p.guideLoad.at(5200.0),
+    const double want[] = {p.valveLoad.at(5200.0),  p.camLoad.at(5200.0),   p.guideLoad.at(5200.0),
                            p.rollerLoad.at(5200.0), p.springMargin(5200.0), stresses.camMPa,
                            stresses.rollersMPa,     stresses.guideMPa,      p.torqueNm(5200.0),
                            floatSpeeds[block]};

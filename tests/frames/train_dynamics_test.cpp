@@ -49,8 +49,11 @@ TEST(Hertz, LineContactWorkedByHand) {
   // doubles the pressure; no load, or a pull, gives none.
   const struct {
     double load, radius, width, pressure;
-  } cases[] = {{1000.0, 4.22, 10.0, 932.9}, {4000.0, 4.22, 10.0, 1865.8}, {1000.0, 4.22, 40.0, 466.5},
-               {0.0, 4.22, 10.0, 0.0},      {-50.0, 4.22, 10.0, 0.0}};
+  } cases[] = {{1000.0, 4.22, 10.0, 932.9},
+               {4000.0, 4.22, 10.0, 1865.8},
+               {1000.0, 4.22, 40.0, 466.5},
+               {0.0, 4.22, 10.0, 0.0},
+               {-50.0, 4.22, 10.0, 0.0}};
   for (const auto& c : cases)
     EXPECT_NEAR(lineContactPressure(c.load, c.radius, c.width, Material{}), c.pressure, 0.1) << c.load;
   // The two rollers at the default scale are the pair of the worked case.
@@ -101,8 +104,10 @@ TEST_P(TrainAtLevel, RollerLoadsSumToItsMassTimesItsAcceleration) {
       const Point massTimesAcceleration = bend * (mmPerPx / 1000.0 * w * w * inputs.rollerMassG / 1000.0);
       const Point sum = camContactNormal(pose.roller, a) * p.camLoad.at(rpm) +
                         unit(guidePathCentre(controlPiece) - pose.roller) * p.guideLoad.at(rpm) -
-                        unit(pose.rockerRollerAxle - pose.roller) * p.rollerLoad.at(rpm) + p.rollerSpringForce;
-      const double scale = std::abs(p.camLoad.at(rpm)) + std::abs(p.guideLoad.at(rpm)) + std::abs(p.rollerLoad.at(rpm));
+                        unit(pose.rockerRollerAxle - pose.roller) * p.rollerLoad.at(rpm) +
+                        p.rollerSpringForce;
+      const double scale =
+          std::abs(p.camLoad.at(rpm)) + std::abs(p.guideLoad.at(rpm)) + std::abs(p.rollerLoad.at(rpm));
       EXPECT_NEAR(sum.x, massTimesAcceleration.x, 1e-6 * scale) << rpm;
       EXPECT_NEAR(sum.y, massTimesAcceleration.y, 1e-6 * scale) << rpm;
     }
@@ -141,7 +146,8 @@ TEST_P(TrainAtLevel, TorqueOverTheOpeningStoresTheSpringsEnergyAndACycleGivesItB
   const TrainDynamics plain(controlPiece, inputs);
   const ValveMotion& motion = plain.motion();
   const double peakMm = motion.peakLift() * inputs.millimetresPerPixel;
-  const double stored = (inputs.springPreloadN * peakMm + 0.5 * inputs.springRateNPerMm * peakMm * peakMm) / 1000.0;
+  const double stored =
+      (inputs.springPreloadN * peakMm + 0.5 * inputs.springRateNPerMm * peakMm * peakMm) / 1000.0;
   const double opens = motion.opens(), peak = motion.peakAngle();
   for (const double rpm : {kIdleEngineRpm, 6000.0}) {
     const double work =
@@ -186,7 +192,8 @@ TEST_P(TrainAtLevel, SpeedPartsAreTheMassesAndTheStillPartsTheSprings) {
     const DynamicPoint p = train.at(a), q = none.at(a), r = heavy.at(a);
     for (const Contact c : {Contact::Valve, Contact::Cam, Contact::Guide, Contact::Rollers}) {
       // Massless, the load is the same at every speed and equals the still part.
-      EXPECT_NEAR(q.load(c, kHighestEngineRpm), p.load(c, 0.0), 1e-9 * std::abs(p.load(c, 0.0))) << contactName(c);
+      EXPECT_NEAR(q.load(c, kHighestEngineRpm), p.load(c, 0.0), 1e-9 * std::abs(p.load(c, 0.0)))
+          << contactName(c);
       // Three times the masses, three times the speed part: the same as √3 times the speed.
       const double fast = 5000.0;
       EXPECT_NEAR(r.load(c, fast), p.load(c, fast * std::sqrt(3.0)), 1e-9 * std::abs(p.load(c, 0.0)) + 1e-9)
