@@ -86,13 +86,20 @@ void paintLiftFamily(QPainter& p, const std::vector<LiftFamilyMember>& family,
     p.drawEllipse(axes.at(family[i].peakAngle, family[i].peakMm), 3.0, 3.0);
     p.setBrush(Qt::NoBrush);
   }
-  // The 1 mm threshold the second duration is taken at.
-  p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
-  p.drawLine(axes.at(window.from, 1.0), axes.at(window.to, 1.0));
+  // The working lift the second duration is taken at, where the axis reaches it.
+  const double working = axes.at(0, mech::kWorkingLiftMm).y();
+  const bool workingShown = working >= area.top() + 16;
+  if (workingShown) {
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    p.drawLine(axes.at(window.from, mech::kWorkingLiftMm), axes.at(window.to, mech::kWorkingLiftMm));
+  }
   p.restore();
-  p.setFont(plotFont(11));
-  p.setPen(QColor(90, 90, 90));
-  p.drawText(QRectF(area.left() + 6, axes.at(0, 1.0).y() - 16, 120, 14), Qt::AlignLeft, "1 mm");
+  if (workingShown) {
+    p.setFont(plotFont(11));
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRectF(area.left() + 6, working - 16, 120, 14), Qt::AlignLeft,
+               QString("%1 mm").arg(mech::kWorkingLiftMm));
+  }
 
   // The figures as a table beside the plot.
   const double x0 = area.right() + 24;
