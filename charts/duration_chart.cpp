@@ -19,7 +19,7 @@ namespace mech = mechanism;
 std::vector<DurationPoint> sampleDurations(const mech::PhysicalScale& scale, int count) {
   std::vector<int> indices(static_cast<size_t>(count));
   std::iota(indices.begin(), indices.end(), 0);
-  const double oneMm = 1.0 / scale.millimetresPerPixel;
+  const double oneMm = scale.liftPx(mech::kWorkingLiftMm);
   const QList<DurationPoint> points =
       QtConcurrent::blockingMapped<QList<DurationPoint>>(indices, [count, oneMm](int i) {
         const double setting = mech::kHighestLiftSetting * i / (count - 1);
@@ -30,6 +30,23 @@ std::vector<DurationPoint> sampleDurations(const mech::PhysicalScale& scale, int
                              above.opens, above.closes, motion.peakLift()};
       });
   return {points.begin(), points.end()};
+}
+
+QString durationAboveText(const std::vector<DurationPoint>& points) {
+  const auto firstAbove = std::find_if(points.begin(), points.end(),
+                                       [](const DurationPoint& d) { return d.reachesWorkingLift(); });
+  if (firstAbove == points.end())
+    return QString("above %1 mm: no setting lifts the valve that far at this scale")
+        .arg(mech::kWorkingLiftMm);
+  const DurationPoint& last = points.back();
+  const QString from = firstAbove->setting > mech::kLowestLiftSetting
+                           ? QString(" from setting %1 on").arg(firstAbove->setting, 0, 'f', 2)
+                           : QString();
+  return QString("above %1 mm (dashed)%2: %3° → %4° cam, longer as the lift grows")
+      .arg(mech::kWorkingLiftMm)
+      .arg(from)
+      .arg(spanDegrees(firstAbove->opens1mm, firstAbove->closes1mm), 0, 'f', 1)
+      .arg(spanDegrees(last.opens1mm, last.closes1mm), 0, 'f', 1);
 }
 
 void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
@@ -61,7 +78,7 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
     QPainterPath path;
     bool started = false;
     for (const DurationPoint& point : points) {
-      if (only && !(point.closes1mm != point.opens1mm)) {
+      if (only && !point.reachesWorkingLift()) {
         started = false;
         continue;
       }
@@ -127,25 +144,13 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
   // The durations in the middle of the band, clear of every line.
   p.setPen(Qt::black);
   const double bandMiddle = angles.at(0, 0.5 * (first.opens + first.closes)).y();
-  // Above 1 mm from the first setting whose lift gets there.
-  const DurationPoint* firstAbove = &last;
-  for (const DurationPoint& d : points)
-    if (d.closes1mm != d.opens1mm) {
-      firstAbove = &d;
-      break;
-    }
-  const QString fromSetting =
-      firstAbove->setting > 0.0 ? QString(" from setting %1").arg(firstAbove->setting, 0, 'f', 2) : QString();
-  p.drawText(
-      QRectF(upper.center().x() - 260, bandMiddle - 18, 520, 36), Qt::AlignCenter,
-      QString("open for %1° → %2° cam (%3° → %4° crank) at zero lift;\nabove 1 mm (dashed)%5: %6° → %7° cam")
-          .arg(span(first.opens, first.closes), 0, 'f', 1)
-          .arg(span(last.opens, last.closes), 0, 'f', 1)
-          .arg(2 * span(first.opens, first.closes), 0, 'f', 1)
-          .arg(2 * span(last.opens, last.closes), 0, 'f', 1)
-          .arg(fromSetting)
-          .arg(span(firstAbove->opens1mm, firstAbove->closes1mm), 0, 'f', 1)
-          .arg(span(last.opens1mm, last.closes1mm), 0, 'f', 1));
+  p.drawText(QRectF(upper.center().x() - 300, bandMiddle - 18, 600, 36), Qt::AlignCenter,
+             QString("open for %1° → %2° cam (%3° → %4° crank) at the seat;\n%5")
+                 .arg(span(first.opens, first.closes), 0, 'f', 1)
+                 .arg(span(last.opens, last.closes), 0, 'f', 1)
+                 .arg(2 * span(first.opens, first.closes), 0, 'f', 1)
+                 .arg(2 * span(last.opens, last.closes), 0, 'f', 1)
+                 .arg(durationAboveText(points)));
   p.setPen(lift);
   p.drawText(QRectF(lower.left() + 8, lower.top() + 6, 400, 16), Qt::AlignLeft,
              QString("peak lift %1 mm → %2 mm")

@@ -1,0 +1,55 @@
+// What the charts and the handout say about the valve's timing: the numbers are the model's,
+// and a span the valve never reaches is said plainly, not shown as zero degrees.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "charts/duration_chart.h"
+#include "model/lift_setting.h"
+#include "model/valve_timing.h"
+
+namespace {
+
+namespace mech = velmirun::mechanism;
+namespace tool = velmirun::tool;
+
+QString degrees(double value) { return QString::number(value, 'f', 1) + "°"; }
+
+TEST(DurationAboveWorkingLift, NamesTheSpanFromTheFirstSettingThatGetsThereOrSaysNoneDoes) {
+  const struct {
+    double millimetresPerPixel;
+    bool anyReaches;
+    bool fromLowest;  // setting 0 already gets there
+  } cases[] = {
+      {mech::kDefaultMillimetresPerPixel, true, true},
+      {0.05, true, false},  // 0.33 mm at setting 0, 2.3 mm at setting 2
+      {0.001, false, false},
+      {mech::kDefaultMillimetresPerPixel * 0.1, false, false},  // 1 mm just above the largest lift
+  };
+  for (const auto& c : cases) {
+    const mech::PhysicalScale scale{c.millimetresPerPixel, 3000.0};
+    const std::vector<tool::DurationPoint> points = tool::sampleDurations(scale);
+    const QString text = tool::durationAboveText(points);
+    const std::string where = QString("at %1 mm/px: %2").arg(c.millimetresPerPixel).arg(text).toStdString();
+    EXPECT_TRUE(text.startsWith("above 1 mm")) << where;
+    EXPECT_FALSE(text.contains("0.0°")) << where;
+    if (!c.anyReaches) {
+      EXPECT_TRUE(text.contains("no setting lifts the valve that far")) << where;
+      continue;
+    }
+    const mech::SettingTiming highest = mech::settingTiming(mech::kHighestLiftSetting, scale);
+    ASSERT_TRUE(highest.aboveWorkingLift) << where;
+    EXPECT_TRUE(text.contains(degrees(*highest.aboveWorkingLift))) << where;
+    EXPECT_EQ(text.contains("from setting"), !c.fromLowest) << where;
+    if (c.fromLowest) {
+      const mech::SettingTiming lowest = mech::settingTiming(mech::kLowestLiftSetting, scale);
+      ASSERT_TRUE(lowest.aboveWorkingLift) << where;
+      EXPECT_TRUE(
+          text.contains(degrees(*lowest.aboveWorkingLift) + " → " + degrees(*highest.aboveWorkingLift)))
+          << where;
+    }
+  }
+}
+
+}  // namespace
