@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numeric>
 
-#include "charts/lift_family.h"
 #include "charts/plot_axes.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
+#include "model/valve_timing.h"
 
 namespace velmirun::tool {
 
@@ -45,16 +45,18 @@ QString durationAboveText(const std::vector<DurationPoint>& points) {
   return QString("above %1 mm (dashed)%2: %3° → %4° cam, longer as the lift grows")
       .arg(mech::kWorkingLiftMm)
       .arg(from)
-      .arg(spanDegrees(firstAbove->opens1mm, firstAbove->closes1mm), 0, 'f', 1)
-      .arg(spanDegrees(last.opens1mm, last.closes1mm), 0, 'f', 1);
+      .arg(mech::camSpanDegrees(firstAbove->opens1mm, firstAbove->closes1mm), 0, 'f', 1)
+      .arg(mech::camSpanDegrees(last.opens1mm, last.closes1mm), 0, 'f', 1);
 }
 
 void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
                         const mech::PhysicalScale& scale) {
   p.save();
   const double width = kDurationChartSize.width();
-  beginChart(p, kDurationChartSize, "Constant duration, variable lift",
-             "opening and closing cam angle and peak valve lift as the lift setting runs from 0 to 2");
+  beginChart(
+      p, kDurationChartSize, "Constant duration, variable lift",
+      "opening and closing cam angle at the seat (solid) and above 1 mm (dashed), and peak valve lift, as the "
+      "lift setting runs from 0 to 2");
   if (points.empty()) return p.restore();
 
   const AxisRange x{mech::kLowestLiftSetting, mech::kHighestLiftSetting, 0.25};
@@ -128,7 +130,7 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
   }
   // Labels outside the band: opening below its line, closing above its line.
   const DurationPoint &first = points.front(), &last = points.back();
-  const auto span = [](double from, double to) { return spanDegrees(from, to); };
+  const auto span = [](double from, double to) { return mech::camSpanDegrees(from, to); };
   p.setFont(plotFont(12));
   p.setPen(opening);
   const double openY = angles.at(0, std::min(first.opens, last.opens)).y();

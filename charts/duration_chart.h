@@ -1,8 +1,8 @@
 #pragma once
 
 // What the mechanism is for, in one chart: as the lift setting runs from 0 to 2 the valve
-// opens and closes at the same cam angles while its peak lift grows ("constant duration,
-// variable lift").
+// leaves and meets its seat at the same cam angles while its peak lift grows ("constant
+// duration, variable lift"), and the span above 1 mm grows with the lift.
 
 #include <QPainter>
 #include <QSize>

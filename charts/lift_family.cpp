@@ -10,6 +10,7 @@
 #include "charts/plot_axes.h"
 #include "model/lift_setting.h"
 #include "model/valve_motion.h"
+#include "model/valve_timing.h"
 
 namespace velmirun::tool {
 
@@ -22,11 +23,6 @@ QString signedText(double value) {
   return QString("%1%2").arg(value > 0 ? "+" : "−").arg(std::abs(value), 0, 'f', 1);
 }
 }  // namespace
-
-double spanDegrees(double opens, double closes) {
-  const double span = std::fmod(closes - opens + 360.0, 360.0);
-  return span;
-}
 
 std::vector<LiftFamilyMember> sampleLiftFamily(const mech::PhysicalScale& scale) {
   const CamWindow window = openCamWindow();
@@ -117,10 +113,10 @@ void paintLiftFamily(QPainter& p, const std::vector<LiftFamilyMember>& family,
     p.setPen(QPen(colour(i), 3));
     p.drawLine(QPointF(columns[0] - 16, y + 8), QPointF(columns[0] - 4, y + 8));
     p.setPen(Qt::black);
-    const double above = spanDegrees(m.opens1mm, m.closes1mm);
+    const double above = mech::camSpanDegrees(m.opens1mm, m.closes1mm);
     const QString cells[] = {QString::number(m.setting, 'f', 2),
                              QString::number(m.peakMm, 'f', 2),
-                             QString::number(spanDegrees(m.opens, m.closes), 'f', 1),
+                             QString::number(mech::camSpanDegrees(m.opens, m.closes), 'f', 1),
                              above > 0.0 ? QString::number(above, 'f', 1) : QString("–"),
                              QString::number(m.peakAngle, 'f', 1),
                              signedText(m.peakAngle - family.front().peakAngle)};

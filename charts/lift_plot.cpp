@@ -141,8 +141,8 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves, const mech
   // Beside the closing line, where the valve is shut: between the lines the largest lift
   // reaches the top of the axis.
   p.drawText(QRectF(x(span.closes) + 4, kArea.top() + 42, 240, 16), Qt::AlignLeft,
-             sameSpan ? QString("open for %1° at every level").arg(span.closes - span.opens, 0, 'f', 1)
-                      : QString("open for %1° at level %2")
+             sameSpan ? QString("seat to seat %1° at every level").arg(span.closes - span.opens, 0, 'f', 1)
+                      : QString("seat to seat %1° at level %2")
                             .arg(span.closes - span.opens, 0, 'f', 1)
                             .arg(kLiftLevels - 1));
 

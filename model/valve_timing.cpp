@@ -36,7 +36,7 @@ SettingTiming settingTiming(double setting, const PhysicalScale& scale) {
 
 double TimingChange::peakEarlier() const {
   // Signed the short way round, so a peak either side of 0° still compares.
-  return std::remainder(highest.peakAngle - lowest.peakAngle, 360.0);
+  return std::remainder(lowest.peakAngle - highest.peakAngle, 360.0);
 }
 
 TimingChange timingChange(const PhysicalScale& scale) {

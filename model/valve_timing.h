@@ -34,7 +34,7 @@ SettingTiming settingTiming(double setting, const PhysicalScale& scale);
 struct TimingChange {
   SettingTiming lowest;
   SettingTiming highest;
-  // How much earlier the peak comes at the lowest setting than at the highest, cam degrees.
+  // How much earlier the peak comes at the highest setting than at the lowest, cam degrees.
   double peakEarlier() const;
 };
 TimingChange timingChange(const PhysicalScale& scale);

@@ -14,6 +14,7 @@
 
 #include "charts/diagrams.h"
 #include "charts/plot_axes.h"
+#include "handout/handout.h"
 #include "handout/schematic.h"
 
 namespace {
@@ -141,6 +142,19 @@ TEST_P(ChartLettering, EveryLabelIsWholeInsideTheDrawingAndClearOfTheOthers) {
   }
   expectLegible(lettering(tool::kSchematicPageSize, [&](QPainter& p) { tool::paintSchematicPage(p, scale); }),
                 tool::kSchematicPageSize, "the principle page");
+}
+
+// The handout's pages as the PDF lays them out: every chart shrunk onto A4, and each caption
+// in the room it needs under its drawing.
+TEST(HandoutLettering, EveryPageIsLegibleWithItsWholeCaption) {
+  const QRectF area = tool::handoutPrintArea();
+  const QSize size = area.size().toSize();
+  for (const double rpm : {1000.0, 12000.0})
+    for (const tool::Diagram& page : tool::handoutPages({mech::kDefaultMillimetresPerPixel, rpm})) {
+      const std::string where = QString("handout page '%1' at %2 rpm").arg(page.title).arg(rpm).toStdString();
+      expectLegible(lettering(size, [&](QPainter& p) { tool::paintHandoutPage(p, page, area); }), size,
+                    where);
+    }
 }
 
 // The exporter's limits: 0.001 to 10 mm per pixel; speeds from idle to a racing engine.

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "charts/duration_chart.h"
+#include "charts/timing_text.h"
 #include "model/lift_setting.h"
 #include "model/valve_timing.h"
 
@@ -49,6 +51,51 @@ TEST(DurationAboveWorkingLift, NamesTheSpanFromTheFirstSettingThatGetsThereOrSay
           text.contains(degrees(*lowest.aboveWorkingLift) + " → " + degrees(*highest.aboveWorkingLift)))
           << where;
     }
+  }
+}
+
+// Seat timing constant; the spans above 1 mm and 0.1 mm at both ends of the range, or what a
+// setting never reaches; the peak's move. Every number as the model gives it at that scale.
+TEST(TimingPrinciple, StatesTheSeatTimingAndTheSpansAboveTheWorkingLiftsInTheModelsNumbers) {
+  const struct {
+    double millimetresPerPixel;
+    const char* workingLift;  // what it says above 1 mm
+    const char* nearSeat;     // and above 0.1 mm
+  } cases[] = {
+      {mech::kDefaultMillimetresPerPixel, "but only", "but only"},
+      {0.05, "and at setting 0 the valve never gets that high", "but only"},
+      {0.001, "no setting lifts the valve above 1 mm at this scale",
+       "no setting lifts the valve above 0.1 mm at this scale"},
+  };
+  for (const auto& c : cases) {
+    const mech::PhysicalScale scale{c.millimetresPerPixel, 3000.0};
+    const mech::TimingChange change = mech::timingChange(scale);
+    const QString text = tool::timingPrinciple(change);
+    const std::string where = QString("at %1 mm/px: %2").arg(c.millimetresPerPixel).arg(text).toStdString();
+    EXPECT_TRUE(text.contains("leaves its seat at " + degrees(change.highest.opens) +
+                              " and meets it again at " + degrees(change.highest.closes)))
+        << where;
+    EXPECT_NEAR(change.lowest.opens, change.highest.opens, 0.05) << where;
+    EXPECT_NEAR(change.lowest.closes, change.highest.closes, 0.05) << where;
+    EXPECT_TRUE(text.contains(c.workingLift)) << where;
+    EXPECT_TRUE(text.contains(c.nearSeat)) << where;
+    EXPECT_FALSE(text.contains(" 0.0°")) << where;
+    for (const auto& [highest, lowest] :
+         {std::pair{change.highest.aboveWorkingLift, change.lowest.aboveWorkingLift},
+          std::pair{change.highest.aboveNearSeat, change.lowest.aboveNearSeat}}) {
+      if (highest) {
+        EXPECT_TRUE(text.contains("open for " + degrees(*highest) + " cam at setting 2")) << where;
+      }
+      if (lowest) {
+        EXPECT_TRUE(text.contains("but only " + degrees(*lowest) + " at setting 0")) << where;
+      }
+      if (highest && lowest) {
+        EXPECT_LT(*lowest, *highest) << where;
+      }
+    }
+    EXPECT_GT(change.peakEarlier(), 0.0) << where;
+    EXPECT_TRUE(text.contains("peak comes " + degrees(change.peakEarlier()) + " earlier at setting 2"))
+        << where;
   }
 }
 
