@@ -164,7 +164,14 @@ INSTANTIATE_TEST_SUITE_P(SpeedsAndScales, ChartLettering,
                                            Speed{mech::kDefaultMillimetresPerPixel, 6000},
                                            Speed{mech::kDefaultMillimetresPerPixel, 12000},
                                            Speed{0.001, 1000}, Speed{0.001, 12000}, Speed{10.0, 1000},
-                                           Speed{10.0, 12000}));
+                                           Speed{10.0, 12000}),
+                         [](const ::testing::TestParamInfo<Speed>& speed) {
+                           return QString("%1_mm_per_px_%2_rpm")
+                               .arg(speed.param.millimetresPerPixel)
+                               .arg(speed.param.engineRpm)
+                               .replace('.', '_')
+                               .toStdString();
+                         });
 
 // The rule itself: short labels, and the factor named once in the title.
 TEST(TickLabels, LargeAndSmallValuesAreShownDividedByAPowerOfTenTheTitleNames) {
