@@ -175,6 +175,9 @@ void paintControlPiece(QPainter& painter, const IconColours& colours, bool detai
 }
 
 void paintCam(QPainter& painter, const IconColours& colours, bool detailed, double line, double edge) {
+  // Without the face circle, the small sizes show a thicker camshaft: it carries the cam's
+  // dark colour, where most of the rest is the pale face.
+  const double shaftRadius = detailed ? 1.25 : 2.5;
   painter.setPen(QPen(colours.camEdge, edge));
   painter.setBrush(colours.camFace);
   painter.drawPath(camOutline());
@@ -183,7 +186,7 @@ void paintCam(QPainter& painter, const IconColours& colours, bool detailed, doub
   if (detailed) painter.drawEllipse(kCamAxis, kCamFaceCircleRadius, kCamFaceCircleRadius);
   painter.setPen(Qt::NoPen);
   painter.setBrush(colours.camLine);
-  painter.drawEllipse(kCamAxis, 1.25, 1.25);
+  painter.drawEllipse(kCamAxis, shaftRadius, shaftRadius);
 }
 
 }  // namespace
@@ -217,6 +220,16 @@ IconColours fullIconColours() {
   colours.rockerShade = palette::kRockerOlive;
   colours.rockerEdge = palette::kRockerLime.darker(160);
   colours.screw = palette::kSteelMid.darker(125);
+  return colours;
+}
+
+IconColours smallIconColours() {
+  // At 16 and 32 px an outline is a single pixel, so the fills carry the shapes as well: the
+  // rocker's lit top and the control piece's top take mid-tones that stand out by 3 : 1 from
+  // a white panel and from a dark one, like the outlines; the cam and the roller stay pale.
+  IconColours colours = fullIconColours();
+  colours.rocker = QColor(120, 150, 30);
+  colours.controlTop = palette::kControlTopShade;
   return colours;
 }
 

@@ -36,6 +36,9 @@ struct IconColours {
 // and from a dark one alike.
 IconColours fullIconColours();
 
+// The full colours for the 16 and 32 px images, where fills must stand out as outlines do.
+IconColours smallIconColours();
+
 // Black and white only: parts are told apart by black gaps between white shapes, on black.
 IconColours twoToneIconColours();
 

@@ -34,8 +34,8 @@ IconImages drawIconImages() {
   // The black background has no place in the mask: only what the mechanism covers.
   twoTone.background = Qt::transparent;
   images.twoColour32Mask = paintTrueColour(32, twoTone).createAlphaMask(Qt::ThresholdAlphaDither);
-  images.sixteenColour32 = paintIconImage(32, fullIconColours(), QImage::Format_Indexed8);
-  images.sixteenColour16 = paintIconImage(16, fullIconColours(), QImage::Format_Indexed8);
+  images.sixteenColour32 = paintIconImage(32, smallIconColours(), QImage::Format_Indexed8);
+  images.sixteenColour16 = paintIconImage(16, smallIconColours(), QImage::Format_Indexed8);
   return images;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/display_check.h"
+#include "host/screen_check.h"
 #include "packaging/application_icon.h"
 #include "ui/main_window.h"
 #include "ui/termination_signal.h"
@@ -51,19 +52,24 @@ int main(int argc, char* argv[]) {
   // SIGTERM ends the program like the close box, from inside the event pump.
   velmirun::TerminationSignal termination;
 
-  // Below one device pixel per point the pictures would be cut off, not shrunk: each is
-  // drawn pixel for pixel at the screen's ratio.
-  if (const QScreen* primary = QGuiApplication::primaryScreen();
-      primary && primary->devicePixelRatio() < 1.0) {
-    return refuseToStart("the screen's pixel ratio is " +
-                         QString::number(primary->devicePixelRatio()).toStdString() +
-                         ", below 1 (see QT_SCALE_FACTOR): the picture needs at least one pixel per point");
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    if (const std::string reason =
+            velmirun::unusablePixelRatio(primary->devicePixelRatio(), velmirun::memoryForPictures());
+        !reason.empty())
+      return refuseToStart(reason);
   }
 
   velmirun::MainWindow window;
   QObject::connect(&termination, &velmirun::TerminationSignal::received, &window,
                    [&window] { window.host().endOnRequest(); });
   window.show();
+  if (const QScreen* screen = window.screen()) {
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window.frameGeometry().size();
+    if (const std::string notice = velmirun::screenTooSmall(area.width(), area.height(), frame.width(), frame.height());
+        !notice.empty())
+      std::fprintf(stderr, "velmirun: %s\n", notice.c_str());
+  }
   velmirun::keepWindowStatesOnWayland(window);
   // Without a window manager nobody else activates the window, and the loop starts there.
   window.activateWindow();

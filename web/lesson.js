@@ -1,7 +1,7 @@
 // The lesson page's controls and frame loop: the lift slider, play and pause, turning by hand
 // (drag and keys), the switches, the readouts and the calm summary for screen readers. The
-// readouts follow each change at once; the picture and the diagrams at the next frame.
-// Uses the tables, the picture and the charts.
+// readouts follow each change at once; the picture and the diagrams at the next frame; the
+// address soon after. Uses the tables, the picture, the charts and the address.
 const shown = (name, setting, angle) => fixed(motionValue(name, setting, angle), digits[name]);
 
 // It opens part way through the valve's opening, so the first picture already shows lift.
@@ -11,8 +11,38 @@ const picture = $("mechanism");
 const liftInput = $("lift");
 const speedInput = $("speed");
 const toggles = { ghosts: $("show-ghosts"), path: $("show-path"), labels: $("show-labels") };
-state.setting = Number(liftInput.value);
 state.speed = Number(speedInput.value);
+
+// The moment an address names, each part it leaves out or gets wrong at the page's own value.
+const defaultMoment = {
+  setting: Number(liftInput.defaultValue),
+  angle: state.angle,
+  ghosts: toggles.ghosts.defaultChecked,
+  path: toggles.path.defaultChecked,
+  labels: toggles.labels.defaultChecked,
+};
+function showMoment(fragment) {
+  const moment = { ...defaultMoment, ...readMoment(fragment) };
+  liftInput.value = String(moment.setting);
+  state.setting = Number(liftInput.value);  // as the slider's steps hold it
+  state.angle = moment.angle;
+  for (const name of overlayNames) toggles[name].checked = moment[name];
+}
+showMoment(location.hash);
+
+// The address follows the moment a little later, replacing itself, so neither playing nor
+// turning fills the history and the browser never sees more than a few changes a second.
+const ADDRESS_DELAY_MS = 250;
+let addressTimer = 0;
+function followInAddress() {
+  if (addressTimer) return;
+  addressTimer = setTimeout(() => {
+    addressTimer = 0;
+    const moment = { setting: state.setting, angle: state.angle };
+    for (const name of overlayNames) moment[name] = toggles[name].checked;
+    history.replaceState(history.state, "", momentAddress(moment));
+  }, ADDRESS_DELAY_MS);
+}
 
 let pictureDirty = true;
 let chartsDirty = true;
@@ -30,12 +60,15 @@ function changed(what) {
   if (what === "setting") chartsDirty = true;
   updateReadouts();
   requestFrame();
+  followInAddress();
 }
 function setAngle(angle) {
   state.angle = wrap(angle);
   changed("angle");
 }
+let lastDirection = 1;  // the way Space plays again after a pause
 function play(direction) {
+  if (direction !== 0) lastDirection = direction;
   state.direction = direction;
   state.lastTime = null;
   $("backward").setAttribute("aria-pressed", String(direction < 0));
@@ -54,6 +87,13 @@ $("pause").addEventListener("click", () => play(0));
 $("forward").addEventListener("click", () => play(1));
 $("step-back").addEventListener("click", () => turnBy(-1));
 $("step-forward").addEventListener("click", () => turnBy(1));
+for (const mark of document.querySelectorAll(".marks [data-level]")) {
+  mark.addEventListener("click", () => {
+    liftInput.value = mark.dataset.level;
+    state.setting = Number(liftInput.value);
+    changed("setting");
+  });
+}
 liftInput.addEventListener("input", () => {
   state.setting = Number(liftInput.value);
   changed("setting");
@@ -63,15 +103,25 @@ speedInput.addEventListener("input", () => {
   $("speed-value").textContent = `${state.speed} cam rpm`;
 });
 for (const toggle of Object.values(toggles)) toggle.addEventListener("change", () => changed("picture"));
+// An address typed in or a link followed on the page itself: that moment, held still.
+window.addEventListener("hashchange", () => {
+  play(0);
+  showMoment(location.hash);
+  changed("setting");
+});
 
 picture.addEventListener("keydown", (event) => {
   const big = event.shiftKey ? 20 : 1;
   const steps = { ArrowRight: big, ArrowUp: big, ArrowLeft: -big, ArrowDown: -big, PageUp: 20, PageDown: -20 };
   if (event.key in steps) {
     turnBy(steps[event.key]);
-  } else if (event.key === "Home") {
+  } else if (event.key === "Home" || event.key === "End") {
     play(0);
-    setAngle(0);
+    setAngle(event.key === "Home" ? 0 : 359);  // the first or the last whole degree of the turn
+  } else if (event.key === " ") {
+    // Plays the way it last went, or pauses, once per press however long it is held; the
+    // page must not scroll.
+    if (!event.repeat) play(state.direction === 0 ? lastDirection : 0);
   } else {
     return;
   }
@@ -175,6 +225,7 @@ function draw(time) {
       state.angle = wrap(state.angle + state.direction * state.speed * 6 * seconds);
       pictureDirty = true;
       updateReadouts();
+      followInAddress();
     }
     state.lastTime = time;
   }

@@ -12,7 +12,8 @@ QByteArray lessonPage(const QByteArray& lessonJson) {
   fillMarker(page, "@VERSION@", VELMIRUN_VERSION_TEXT);
   // One scope for the page's scripts, in the order each uses the ones before it.
   QByteArray scripts;
-  for (const char* name : {"lesson_tables.js", "lesson_picture.js", "lesson_charts.js", "lesson.js"})
+  for (const char* name : {"lesson_tables.js", "lesson_picture.js", "lesson_charts.js", "lesson_address.js",
+                           "lesson.js"})
     scripts += pageResource(name) + "\n";
   fillMarker(page, "@SCRIPTS@", scripts);
   fillMarker(page, "@DATA@", data);

@@ -17,23 +17,31 @@
   var ended = false;       // Esc, a double-click or an error stopped the animation
   var timer = 0;           // pending pass timer
   var STOPPED = "Stopped. Reload the page to start again.";
+  var LOADING = "Loading the pictures\u2026";
+  var MOTION_WORDS = { forward: "running forward", backward: "running backward", still: "standing still" };
   // Passes run back to back in one task at most: the screen shows one picture per frame
   // anyway, and the page stays light when pauses are shorter than a timer tick.
   var MOST_PASSES_PER_TASK = 1000;
 
   // What tests and the benchmark read: the run state and the figures of this run. (The
-  // benchmark alone writes a pause count below 0 into it, which no pointer position over
-  // the picture gives.)
+  // benchmark alone writes a pause count below 0 into it, which no pointer position gives:
+  // positions are held to the picture.)
+  // Enough for the loading and a few turns; a list that grew for as long as the page runs
+  // would be a leak.
+  var FIRST_PAINTED_KEPT = 64;
   var player = window.velmirunPlayer = {
     state: s,
     passes: 0,             // passes run so far
     slot0At: null,         // performance.now() when slot 0 went on show
     firstPassAt: null,     // performance.now() when the first pass's picture went on show
+    firstPainted: [],      // the first slots painted, in order (at most FIRST_PAINTED_KEPT)
     ended: false
   };
 
-  canvas.width = 512 * P.scale;
-  canvas.height = 384 * P.scale;
+  canvas.width = P.width * P.scale;
+  canvas.height = P.height * P.scale;
+  // Slot 0 shows while the others load; the status line says so until the run starts.
+  status.textContent = LOADING;
   // The box's own face until slot 0 is there.
   context.fillStyle = "#f0f0f0";
   context.fillRect(0, 0, canvas.width, canvas.height);
@@ -58,6 +66,7 @@
     }
     context.drawImage(bitmaps[wantedSlot], 0, 0, canvas.width, canvas.height);
     drawnSlot = wantedSlot;
+    if (player.firstPainted.length < FIRST_PAINTED_KEPT) player.firstPainted.push(drawnSlot);
     if (player.firstPassAt === null && drawnSlot === firstPassSlot) player.firstPassAt = performance.now();
   }
 
@@ -112,6 +121,15 @@
     status.textContent = message;
   }
 
+  // The status line: the lift level and where the motion goes, as the last pass left them.
+  // It changes only when they do, so a screen reader hears each change once.
+  function showMotion() {
+    if (ended) return;
+    var text = "Lift level " + s.liftLevel + ", " + MOTION_WORDS[E.motionOf(s)] +
+               (s.mouseMode === 1 ? "; the pointer turns it by hand" : "") + ".";
+    if (status.textContent !== text) status.textContent = text;
+  }
+
   // Lets the browser deliver pending input, without the minimum delay of nested timers.
   function pump() {
     return new Promise(function (resolve) {
@@ -147,6 +165,7 @@
       stop("The animation stopped: " + error.message + ".");
       return;
     }
+    showMotion();
     need(wantedSlot, true).then(function () {
       if (ended) return;
       paint();
@@ -196,13 +215,18 @@
     if ("-+,/*. ".indexOf(event.key) >= 0 || code === E.ESCAPE_CODE) event.preventDefault();
   });
 
-  // Pixel column and row of the picture under the pointer (0 = left, top).
+  // Pixel column and row of the picture under the pointer (0 = left, top), held to the
+  // picture: the canvas's own edge and a finger dragged out of it (a touch stays with the
+  // element it began on) count as the nearest pixel of the picture, so the speed product
+  // never goes below 0 or past the bottom-right pixel's.
   function pictureCoordinates(event) {
     var rect = canvas.getBoundingClientRect();
-    var cssPerPixel = canvas.clientWidth / 512;
+    var cssPerPixel = canvas.clientWidth / P.width;
+    var column = Math.floor((event.clientX - rect.left - canvas.clientLeft) / cssPerPixel);
+    var row = Math.floor((event.clientY - rect.top - canvas.clientTop) / cssPerPixel);
     return {
-      column: Math.floor((event.clientX - rect.left - canvas.clientLeft) / cssPerPixel),
-      row: Math.floor((event.clientY - rect.top - canvas.clientTop) / cssPerPixel)
+      column: Math.min(Math.max(column, 0), P.width - 1),
+      row: Math.min(Math.max(row, 0), P.height - 1)
     };
   }
 

@@ -127,6 +127,13 @@ var VelmirunEngine = (function () {
     }
   }
 
+  // Where the next pass moves the phase when no input comes first, by the run and reverse
+  // rules: "forward", "backward" or "still".
+  function motionOf(s) {
+    if (s.reverseRun === 1) return "backward";
+    return s.command !== HOLD ? "forward" : "still";
+  }
+
   // A double-click: always the end.
   function applyDoubleClick() { return "quit"; }
 
@@ -166,6 +173,7 @@ var VelmirunEngine = (function () {
     applyPointerMove: applyPointerMove,
     applyClick: applyClick,
     applyDoubleClick: applyDoubleClick,
+    motionOf: motionOf,
     scaleX: scaleX,
     scaleY: scaleY,
     program: program

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/frame_delay.h"
+#include "frames/frame_renderer.h"
 #include "model/frame_slots.h"
 #include "engine/caption.h"
 #include "web/page_resource.h"
@@ -24,16 +25,16 @@ constexpr const char* kAlternative =
 
 QByteArray htmlText(const char* text) { return QString::fromUtf8(text).toHtmlEscaped().toUtf8(); }
 
-// A page collapses runs of blanks in its title; no-break spaces keep them as they stand.
-QByteArray titleText(const char* text) {
+// A page collapses runs of blanks in its text; no-break spaces keep them as they stand.
+QByteArray captionText(const char* text) {
   const QString caption = QString::fromUtf8(text);
-  QString title = caption;
+  QString kept = caption;
   for (qsizetype i = 0; i < caption.size(); ++i) {
     const bool blankBefore = i > 0 && caption[i - 1] == u' ';
     const bool blankAfter = i + 1 < caption.size() && caption[i + 1] == u' ';
-    if (caption[i] == u' ' && (blankBefore || blankAfter)) title[i] = QChar(0x00A0);
+    if (caption[i] == u' ' && (blankBefore || blankAfter)) kept[i] = QChar(0x00A0);
   }
-  return title.toHtmlEscaped().toUtf8();
+  return kept.toHtmlEscaped().toUtf8();
 }
 
 }  // namespace
@@ -50,11 +51,13 @@ QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
   QByteArray page = pageResource("page.html");
   // The small values first, then the scripts and the pictures, which the others never
   // search through.
-  page.replace("@CAPTION@", titleText(kWindowCaption));
+  page.replace("@CAPTION@", captionText(kWindowCaption));
   page.replace("@ALT@", htmlText(kAlternative));
   page.replace("@VERSION@", VELMIRUN_VERSION_TEXT);
   page.replace("@COUNT_STEP_MS@", QByteArray::number(kCountStepNanoseconds / 1e6, 'g', 17));
   page.replace("@SCALE@", QByteArray::number(scale));
+  page.replace("@WIDTH@", QByteArray::number(kFrameWidth));
+  page.replace("@HEIGHT@", QByteArray::number(kFrameHeight));
   fillMarker(page, "@ENGINE@", pageResource("velmirun_engine.js"));
   fillMarker(page, "@PLAYER@", pageResource("player.js"));
   fillMarker(page, "@PICTURES@", pictures);

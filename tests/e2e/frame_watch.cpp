@@ -4,9 +4,14 @@
 // caller can start the program only then and miss none of its first frames. Stops after
 // `frames` different pictures have been seen, or after `ms` at the latest.
 //
+// On SIGUSR1 it looks at the window afresh and then prints "synced": a caller that has
+// stopped the program knows, once it reads that line, that every frame shown before the
+// stop has been reported.
+//
 //   e2e_frame_watch <window name prefix> <frames> <ms>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +19,11 @@
 #include <thread>
 
 #include "x11_frame_reader.h"
+
+namespace {
+volatile std::sig_atomic_t syncAsked = 0;
+void askForSync(int) { syncAsked = 1; }
+}  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc != 4) {
@@ -31,6 +41,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot open the X display\n");
     return 2;
   }
+  std::signal(SIGUSR1, askForSync);
   std::printf("ready\n");
   std::fflush(stdout);
 
@@ -50,13 +61,20 @@ int main(int argc, char* argv[]) {
   while (framesSeen < framesWanted) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - found).count();
     if (ms > watchMs) break;
-    const int slot = reader.slotShownBy(display, *window, last + 1);
-    if (slot != last) {
-      std::printf("%.1f %d\n", ms, slot);
-      std::fflush(stdout);
-      last = slot;
-      if (slot >= 0) ++framesSeen;
+    const bool syncing = syncAsked != 0;
+    syncAsked = 0;
+    // Two looks when syncing: the first one's round trip lets the X server take in whatever
+    // the stopped program had sent before the stop; the second one sees its result.
+    for (int look = 0; look < (syncing ? 2 : 1); ++look) {
+      const int slot = reader.slotShownBy(display, *window, last + 1);
+      if (slot != last) {
+        std::printf("%.1f %d\n", ms, slot);
+        last = slot;
+        if (slot >= 0) ++framesSeen;
+      }
     }
+    if (syncing) std::printf("synced\n");
+    std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return 0;

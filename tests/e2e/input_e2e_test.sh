@@ -51,6 +51,19 @@ await_frames_beyond() {
   done
 }
 
+# Asks the watcher to look at the window afresh and waits for its answer: after that, every
+# frame the stopped player has shown is in $work/frames.
+sync_watcher() {
+  local answered start
+  answered=$(grep -c '^synced$' "$work/frames")
+  kill -USR1 "$watch_pid" || return 1
+  start=$(now_ms)
+  until (($(grep -c '^synced$' "$work/frames") > answered)); do
+    (($(now_ms) - start > 30000)) && return 1
+    sleep 0.001
+  done
+}
+
 # Freezes the player at a moment where the frame on screen is the one it works on: at once
 # while it holds, else right after a frame change (and again if another frame slipped in
 # before the stop took hold).
@@ -59,17 +72,33 @@ freeze() {
   while true; do
     if [[ $motion == held ]]; then
       kill -STOP "$app_pid"
-      sleep 0.03
+      sync_watcher
       return 0
     fi
     count=$(frames_seen)
     await_frames_beyond "$count" 30000 || return 1
     kill -STOP "$app_pid"
-    sleep 0.03
+    sync_watcher || return 1
     (($(frames_seen) == count + 1)) && return 0
     kill -CONT "$app_pid"
     ((++tries > 20)) && return 1
     echo "  (another frame came before the stop took hold; again)"
+  done
+}
+
+# Lets the stopped player run in slices of a few milliseconds, far shorter than its quickest
+# frame, with the watcher brought up to date after each, until more than $1 frame changes have
+# been seen: a busy machine cannot make the watcher miss a frame that stays on screen for
+# only a moment. Leaves the player stopped.
+run_in_slices_until_frames_beyond() {
+  local count=$1 start
+  start=$(now_ms)
+  until (($(frames_seen) > count)); do
+    (($(now_ms) - start > 60000)) && return 1
+    kill -CONT "$app_pid"
+    sleep 0.002
+    kill -STOP "$app_pid"
+    sync_watcher || return 1
   done
 }
 
@@ -166,8 +195,6 @@ run_case() {
     # so the event is already on the stopped player's connection when it runs on, however
     # busy the machine is.
     xdotool getmouselocation >/dev/null
-    sleep 0.05
-    kill -CONT "$app_pid"
 
     want=
     slot=$base
@@ -182,7 +209,8 @@ run_case() {
     done
     # Wait for as many frames as expected, then, for a still picture, for a while longer.
     read -r -a want_list <<<"$want"
-    await_frames_beyond $((seen_from + ${#want_list[@]} - 1)) 30000
+    run_in_slices_until_frames_beyond $((seen_from + ${#want_list[@]} - 1))
+    kill -CONT "$app_pid"
     if [[ $motion == held ]]; then
       sleep "$(awk -v ms="$still_ms" 'BEGIN { print ms / 1000 }')"
       seen=$(slots_after "$seen_from")

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The player in environments where it cannot show its picture: no display named, a display
-# that cannot be opened, a pixel ratio below 1. Each must end at once with status 1 and one
-# line on standard error that names the cause, never with Qt's abort. Beside them, starts
+# that cannot be opened, a pixel ratio below 1, not a number, or so large that the pictures
+# would not fit in memory. Each must end at once with status 1 and one line on standard
+# error that names the cause, never with Qt's abort. Beside them, starts
 # that must not be refused: a platform that needs no display, and one of two displays that
 # can be opened.
 #
@@ -36,6 +37,10 @@ refusals=(
   "wayland asked for, no socket|QT_QPA_PLATFORM=wayland DISPLAY=$live_display|velmirun: cannot open Wayland display wayland-0"
   "ratio 0.5 on X|DISPLAY=$live_display QT_SCALE_FACTOR=0.5|velmirun: the screen's pixel ratio is 0.5, below 1 (see QT_SCALE_FACTOR): the picture needs at least one pixel per point"
   "ratio 0.75 off screen|QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=0.75|velmirun: the screen's pixel ratio is 0.75, below 1 (see QT_SCALE_FACTOR): the picture needs at least one pixel per point"
+  "ratio nan|QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=nan|velmirun: the screen's pixel ratio is nan (see QT_SCALE_FACTOR): the picture needs a finite ratio"
+  "ratio inf on X|DISPLAY=$live_display QT_SCALE_FACTOR=inf|velmirun: the screen's pixel ratio is inf (see QT_SCALE_FACTOR): the picture needs a finite ratio"
+  "ratio 1e9|QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1e9|velmirun: the screen's pixel ratio is 1e+09 (see QT_SCALE_FACTOR): its 54 pictures would take *"
+  "ratio 100 on X|DISPLAY=$live_display QT_SCALE_FACTOR=100|velmirun: the screen's pixel ratio is 100 (see QT_SCALE_FACTOR): its 54 pictures would take 424.7 GB, more than the *"
 )
 
 for row in "${refusals[@]}"; do
@@ -49,7 +54,12 @@ for row in "${refusals[@]}"; do
   [[ -s $work/out ]] && problems+=("wrote to standard output")
   lines=$(wc -l <"$work/err")
   ((lines == 1)) || problems+=("$lines lines on standard error")
-  grep -qxF -- "$expected" "$work/err" || problems+=("message: $(head -c 300 "$work/err")")
+  # A line ending in "*" is matched up to there: the rest names this machine's memory.
+  if [[ $expected == *'*' ]]; then
+    [[ $(head -n 1 "$work/err") == "${expected%'*'}"* ]] || problems+=("message: $(head -c 300 "$work/err")")
+  else
+    grep -qxF -- "$expected" "$work/err" || problems+=("message: $(head -c 300 "$work/err")")
+  fi
   if ((${#problems[@]})); then
     fail "$what: ${problems[*]}"
   else

@@ -348,6 +348,39 @@ private slots:
                                            .arg(QColor(argb.pixel(lowestAt)).name())));
   }
 
+  // At the smallest sizes an outline is only a pixel wide, so the fills carry the shapes
+  // too: most opaque pixels stand out from a white panel and from a dark one by 3 : 1 or more.
+  void smallImagesStandOutOnLightAndDarkPanels_data() {
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QRgb>("panel");
+    const velmirun::IconImages images = velmirun::drawIconImages();
+    for (const QImage& picture : {images.sixteenColour16, velmirun::drawLargeIconImage(24)}) {
+      for (const auto& [name, panel] :
+           {std::pair{"white", qRgb(255, 255, 255)}, {"#202124", qRgb(32, 33, 36)}})
+        QTest::newRow(qPrintable(QStringLiteral("%1x%1 on %2").arg(picture.width()).arg(name)))
+            << picture << panel;
+    }
+  }
+  void smallImagesStandOutOnLightAndDarkPanels() {
+    QFETCH(QImage, image);
+    QFETCH(QRgb, panel);
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    int standingOut = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+      for (int x = 0; x < argb.width(); ++x) {
+        if (qAlpha(argb.pixel(x, y)) != 255) continue;
+        ++opaque;
+        if (contrastRatio(argb.pixel(x, y), panel) >= 3.0) ++standingOut;
+      }
+    }
+    const double share = double(standingOut) / opaque;
+    QVERIFY2(share >= 0.6, qPrintable(QStringLiteral("%1 of %2 opaque pixels (%3 %)")
+                                          .arg(standingOut)
+                                          .arg(opaque)
+                                          .arg(100 * share, 0, 'f', 1)));
+  }
+
   // The build writes the files the desktop uses; they must hold the same pictures.
   void installedIconFilesMatchTheDrawnImages_data() {
     QTest::addColumn<QString>("path");

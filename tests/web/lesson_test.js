@@ -35,10 +35,10 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-async function open(viewport = { width: 1280, height: 800, deviceScaleFactor: 1 }) {
-  const watched = await watchedPage(browser, fileUrl);
+async function open(viewport = { width: 1280, height: 800, deviceScaleFactor: 1 }, fragment = "") {
+  const watched = await watchedPage(browser, fileUrl + fragment);
   await watched.page.setViewport(viewport);
-  await watched.page.goto(fileUrl, { waitUntil: "load" });
+  await watched.page.goto(fileUrl + fragment, { waitUntil: "load" });
   await watched.page.waitForFunction(() => window.velmirunLesson && window.velmirunLesson.firstFrameAt !== null);
   return watched;
 }
@@ -366,4 +366,142 @@ test("layout: nothing scrolls sideways, every control has a name, on a laptop an
     assertClean(watched);
     await page.close();
   }
+});
+
+// What the page shows of a moment: every readout, the slider and the overlay switches.
+const momentShown = (page) => page.evaluate(() => ({
+  readouts: [...document.querySelectorAll("#readouts dd")].map((e) => `${e.id} ${e.textContent}`),
+  slider: document.getElementById("lift").value,
+  overlays: ["ghosts", "path", "labels"].map((name) => document.getElementById(`show-${name}`).checked),
+}));
+const LAPTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
+
+test("a link to a moment: the address holds lift, angle and overlays both ways, and never fills the history", async () => {
+  const watched = await open(LAPTOP, "#lift=1.25&angle=120&ghosts=1&path=0&labels=1");
+  const { page } = watched;
+  assert.equal(await readout(page, "r-setting"), "1.25");
+  assert.equal(await readout(page, "r-cam"), "120.0°");
+  assert.deepEqual((await momentShown(page)).overlays, [true, false, true]);
+
+  const historyLength = await page.evaluate(() => history.length);
+  await page.focus("#mechanism");
+  for (let i = 0; i < 3; ++i) await page.keyboard.press("ArrowRight");
+  await setLift(page, 0.5);
+  await page.click("#show-path");
+  const expected = "#lift=0.5&angle=123&ghosts=1&path=1&labels=1";
+  await page.waitForFunction((h) => location.hash === h, { timeout: 5000 }, expected);
+  // A played stretch too: the address follows while the history stays as it was.
+  await page.click("#forward");
+  await page.waitForFunction((h) => location.hash !== h, { timeout: 5000 }, expected);
+  await page.click("#pause");
+  await page.waitForFunction(() => {
+    const angle = Number(new URLSearchParams(location.hash.slice(1)).get("angle"));
+    return Math.abs(angle - Number(window.velmirunLesson.state.angle.toFixed(2))) < 1e-9;
+  }, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => history.length), historyLength, "moving the cam added history entries");
+
+  // The address, opened afresh, shows the same moment.
+  const there = await momentShown(page);
+  const again = await open(LAPTOP, new URL(page.url()).hash);
+  assert.deepEqual(await momentShown(again.page), there);
+  assertClean(watched);
+  assertClean(again);
+  await page.close();
+  await again.page.close();
+});
+
+test("a bad or partial address keeps what it gets right and falls back to the defaults for the rest", async () => {
+  // [fragment, lift setting shown, cam angle shown, overlays]; the page's own moment is 2.00 at 100.0°.
+  const cases = [
+    ["", "2.00", "100.0°", [false, false, false]],
+    ["#lift=0.5", "0.50", "100.0°", [false, false, false]],
+    ["#angle=-30&labels=1", "2.00", "330.0°", [false, false, true]],
+    ["#angle=725.5", "2.00", "5.5°", [false, false, false]],
+    ["#lift=abc&angle=120", "2.00", "120.0°", [false, false, false]],
+    ["#lift=7&angle=xyz", "2.00", "100.0°", [false, false, false]],
+    ["#lift=-0.5&angle=1e2", "2.00", "100.0°", [false, false, false]],
+    ["#lift=0x1&angle=Infinity", "2.00", "100.0°", [false, false, false]],
+    ["#lift=&angle=&ghosts=", "2.00", "100.0°", [false, false, false]],
+    ["#ghosts=yes&path=1&labels=true", "2.00", "100.0°", [false, true, false]],
+    ["#%E0%A4%A&lift=1", "1.00", "100.0°", [false, false, false]],
+    ["#just%20some%20words", "2.00", "100.0°", [false, false, false]],
+  ];
+  for (const [fragment, setting, cam, overlays] of cases) {
+    const watched = await open(LAPTOP, fragment);
+    const { page } = watched;
+    assert.equal(await readout(page, "r-setting"), setting, fragment);
+    assert.equal(await readout(page, "r-cam"), cam, fragment);
+    assert.deepEqual((await momentShown(page)).overlays, overlays, fragment);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+test("an address changed on the open page moves it to that moment and holds it there", async () => {
+  const watched = await open();
+  const { page } = watched;
+  await page.click("#forward");
+  await page.evaluate(() => { location.hash = "#lift=1&angle=200&ghosts=1"; });
+  await page.waitForFunction(() => document.getElementById("r-cam").textContent === "200.0°", { timeout: 5000 });
+  assert.equal(await readout(page, "r-setting"), "1.00");
+  assert.equal(await page.$eval("#pause", (b) => b.getAttribute("aria-pressed")), "true");
+  assert.deepEqual((await momentShown(page)).overlays, [true, false, false]);
+  assertClean(watched);
+  await page.close();
+});
+
+test("keys on the picture: Space plays and pauses without scrolling; End and Home go to the last and first degree", async () => {
+  // Short enough that the page scrolls.
+  const watched = await open({ width: 1280, height: 480, deviceScaleFactor: 1 });
+  const { page } = watched;
+  await page.evaluate(() => window.scrollTo(0, 40));
+  const scrollable = await page.evaluate(() => document.documentElement.scrollHeight - innerHeight);
+  assert.ok(scrollable > 200, `the page scrolls only ${scrollable} px`);
+  await page.focus("#mechanism");
+  const scrollY = () => page.evaluate(() => window.scrollY);
+  const from = await scrollY();
+  const direction = () => page.evaluate(() => window.velmirunLesson.state.direction);
+  const pressed = (id) => page.$eval(`#${id}`, (b) => b.getAttribute("aria-pressed"));
+
+  await page.keyboard.press("Space");
+  assert.equal(await direction(), 1, "Space plays forward");
+  assert.equal(await pressed("forward"), "true");
+  const angle = await page.evaluate(() => window.velmirunLesson.state.angle);
+  await page.waitForFunction((a) => window.velmirunLesson.state.angle !== a, { timeout: 5000 }, angle);
+  await page.keyboard.press("Space");
+  assert.equal(await direction(), 0, "Space pauses");
+  assert.equal(await pressed("pause"), "true");
+  assert.equal(await scrollY(), from, "Space scrolled the page");
+  await page.click("#backward");
+  await page.focus("#mechanism");
+  const before = await scrollY();
+  await page.keyboard.press("Space");
+  await page.keyboard.press("Space");
+  assert.equal(await direction(), -1, "after a pause Space plays the way it last went");
+  assert.equal(await scrollY(), before, "Space scrolled the page");
+
+  await page.keyboard.press("End");
+  assert.equal(await readout(page, "r-cam"), "359.0°");
+  assert.equal(await direction(), 0, "End holds the cam");
+  await page.keyboard.press("Home");
+  assert.equal(await readout(page, "r-cam"), "0.0°");
+  await page.keyboard.press("ArrowLeft");
+  assert.equal(await readout(page, "r-cam"), "359.0°", "End is where one step back from 0° lands");
+  assertClean(watched);
+  await page.close();
+});
+
+test("a click on a level's name under the lift slider sets that level", async () => {
+  const watched = await open();
+  const { page } = watched;
+  await setLift(page, 0.73);
+  for (const level of ["1", "0", "2", "0"]) {
+    await page.click(`.marks [data-level="${level}"]`);
+    assert.equal(await page.$eval("#lift", (e) => e.value), level);
+    assert.equal(await readout(page, "r-setting"), `${level}.00`);
+    assert.equal(await page.$eval("#lift-value", (e) => e.textContent), `${level}.00`);
+  }
+  await page.waitForFunction(() => location.hash.startsWith("#lift=0&"), { timeout: 5000 });
+  assertClean(watched);
+  await page.close();
 });

@@ -19,7 +19,9 @@ if (!pagePath || !framesDir || !casesPath) {
 }
 const fileUrl = pathToFileURL(path.resolve(pagePath)).href;
 const CAPTION = "VelmirunVVA ConstantDurationVersion   SpaceBar:NextLift  +-*/,.mouse  ESC:Quit";
+const TITLE = "Velmirun: a valve train with variable lift and constant opening duration";
 const STOPPED = "Stopped. Reload the page to start again.";
+const LOADING = "Loading the pictures\u2026";
 // A screenshot this far from every exported picture shows none of them (the empty box).
 const NO_PICTURE = 20;
 
@@ -67,7 +69,7 @@ function assertClean(watched) {
   assert.deepEqual(watched.complaints, [], "console errors or warnings");
 }
 
-test("the page opens from file:// with its title and focus, shows slot 0, then runs from 37 at level 2", async () => {
+test("the page opens from file:// with its title and focus, shows slot 0 while it says it loads, then runs from 37 at level 2", async () => {
   const watched = await watchedPage(browser, fileUrl);
   const { page } = watched;
   // Every frame the page paints, from before the page is there.
@@ -78,6 +80,16 @@ test("the page opens from file:// with its title and focus, shows slot 0, then r
     cdp.send("Page.screencastFrameAck", { sessionId: frame.sessionId }).catch(() => {});
   });
   await cdp.send("Page.startScreencast", { format: "png", everyNthFrame: 1 });
+  // Every text of the status line, with the passes run when it appeared.
+  await page.evaluateOnNewDocument(() => {
+    window.statusTexts = [];
+    new MutationObserver(() => {
+      const status = document.getElementById("status");
+      const texts = window.statusTexts;
+      if (status && status.textContent && (texts.length === 0 || texts[texts.length - 1].text !== status.textContent))
+        texts.push({ text: status.textContent, passes: window.velmirunPlayer ? window.velmirunPlayer.passes : 0 });
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
   await page.goto(fileUrl, { waitUntil: "load" });
   watched.rect = await pictureRect(page);
   await page.waitForFunction(() => window.velmirunPlayer.passes >= 6, { timeout: 10000 });
@@ -91,17 +103,44 @@ test("the page opens from file:// with its title and focus, shows slot 0, then r
     if (found.distance >= NO_PICTURE) continue;  // the box before its first picture
     if (seen[seen.length - 1] !== found.slot) seen.push(found.slot);
   }
-  console.log(`slots on screen from the start: ${seen.join(" ")}`);
+  // What the page painted, in order: slot 0 while loading, then the run forward at level 2
+  // from 37. The screen must show those pictures in that order; a busy machine may drop a
+  // screencast frame, so the screen's list may skip some.
+  const painted = await page.evaluate(() => window.velmirunPlayer.firstPainted);
+  console.log(`slots painted: ${painted.join(" ")}; on screen: ${seen.join(" ")}`);
+  assert.deepEqual(painted.slice(0, 2), [0, 37], `slots painted: ${painted.join(" ")}`);
+  assert.ok(painted.length >= 3, `slots painted: ${painted.join(" ")}`);
+  // A picture still decoding when the next pass names another is never painted: a step of two.
+  for (let i = 2; i < painted.length; ++i) {
+    const step = (painted[i] - painted[i - 1] + 18) % 18;
+    assert.ok(level(painted[i]) === 2 && step >= 1 && step <= 2, `slots painted: ${painted.join(" ")}`);
+  }
   assert.equal(seen[0], 0, `slots on screen: ${seen.join(" ")}`);
-  // Then the run forward at level 2 from 37; a busy machine may drop a screencast frame.
-  assert.equal(seen[1], 37, `slots on screen: ${seen.join(" ")}`);
-  const run = seen.slice(1);
-  assert.ok(run.length >= 2, `slots on screen: ${seen.join(" ")}`);
-  for (let i = 1; i < run.length; ++i)
-    assert.ok(run[i] - run[i - 1] >= 1 && run[i] - run[i - 1] <= 2, `slots on screen: ${seen.join(" ")}`);
+  assert.ok(seen.length >= 2, `slots on screen: ${seen.join(" ")}`);
+  let next = 0;
+  for (const slot of seen) {
+    next = painted.indexOf(slot, next);
+    assert.ok(next >= 0, `slot ${slot} on screen out of the painted order: ${seen.join(" ")} / ${painted.join(" ")}`);
+    ++next;
+  }
 
-  // Runs of blanks stand as no-break spaces, which the title keeps.
-  assert.equal((await page.title()).replace(/\u00a0/g, " "), CAPTION);
+  // Loading is said from before slot 0 shows until the first pass of the run.
+  const texts = await page.evaluate(() => window.statusTexts);
+  assert.deepEqual(texts.slice(0, 2).map((t) => t.text), [LOADING, "Lift level 2, running forward."],
+                   JSON.stringify(texts));
+  assert.equal(texts[0].passes, 0);
+  assert.ok(texts[1].passes >= 1, "the status said it loads until the run began");
+
+  // A readable title and heading; the window's caption stands over the picture, its runs of
+  // blanks as no-break spaces.
+  assert.equal(await page.title(), TITLE);
+  assert.ok((await page.$eval("h1", (e) => e.textContent)).length > 10, "a heading");
+  const caption = await page.$eval("#caption", (e) => {
+    const box = e.getBoundingClientRect();
+    return { text: e.textContent, bottom: box.bottom, top: document.getElementById("picture").getBoundingClientRect().top };
+  });
+  assert.equal(caption.text.replace(/\u00a0/g, " "), CAPTION);
+  assert.ok(caption.bottom <= caption.top, "the caption line stands over the picture");
   assert.equal(await page.evaluate(() => document.activeElement.id), "picture");
   const label = await page.evaluate(() => document.getElementById("picture").getAttribute("aria-label"));
   for (const control of ["Esc", "space bar", "click", "double-click", "pointer"])
@@ -182,6 +221,65 @@ test("pointer: a click, then moves down and up step +1 and -1", async () => {
   await page.close();
 });
 
+// The pause count that a move over pixel (column, row) of the picture gives in speed mode.
+async function countOverPixel(page, column, row) {
+  return page.evaluate((c, r) => {
+    const E = window.VelmirunEngine;
+    const s = E.newRunState();
+    E.applyPointerMove(s, E.scaleX(c), E.scaleY(r));
+    return s.pauseCount;
+  }, column, row);
+}
+
+test("pointer: leaving the picture through any edge leaves the count of the nearest pixel, never below 0", async () => {
+  const watched = await open();
+  const { page, rect } = watched;
+  await waitPasses(page, 1);  // the loading is over: moves now set the count for good
+  const cx = rect.x + 256.5, cy = rect.y + 192.5;
+  // Over the canvas's own 1-pixel edge, then out past the box; the nearest pixel of each edge.
+  const edges = [
+    { name: "left", over: [rect.x - 0.5, cy], out: [rect.x - 20, cy], pixel: [0, 192] },
+    { name: "top", over: [cx, rect.y - 0.5], out: [cx, rect.y - 20], pixel: [256, 0] },
+    { name: "right", over: [rect.x + 512.5, cy], out: [rect.x + 532, cy], pixel: [511, 192] },
+    { name: "bottom", over: [cx, rect.y + 384.5], out: [cx, rect.y + 404], pixel: [256, 383] },
+  ];
+  for (const edge of edges) {
+    await page.mouse.move(cx, cy);
+    await page.mouse.move(...edge.over);
+    await page.mouse.move(...edge.out);
+    const count = await page.evaluate(() => window.velmirunPlayer.state.pauseCount);
+    assert.ok(count >= 0, `out through the ${edge.name} edge: pause count ${count}`);
+    assert.equal(count, await countOverPixel(page, ...edge.pixel), `out through the ${edge.name} edge`);
+  }
+  assert.equal(await page.evaluate(() => window.velmirunPlayer.state.mouseMode), 0, "no move was a click");
+  assertClean(watched);
+  await page.close();
+});
+
+test("the status line follows the lift level and the motion: forward, backward, standing, by hand", async () => {
+  const watched = await open();
+  const { page, rect } = watched;
+  const says = (text) => page.waitForFunction((t) => document.getElementById("status").textContent === t,
+                                              { timeout: 5000 }, text);
+  await says("Lift level 2, running forward.");
+  const steps = [
+    [() => page.keyboard.press("*"), "Lift level 2, standing still."],
+    [() => page.keyboard.press("-"), "Lift level 2, running backward."],
+    [() => page.keyboard.press("Space"), "Lift level 0, running backward."],
+    [() => page.keyboard.press("+"), "Lift level 0, running forward."],
+    [() => page.mouse.click(rect.x + 200, rect.y + 100), "Lift level 0, running forward; the pointer turns it by hand."],
+    [() => page.mouse.move(rect.x + 200, rect.y + 140), "Lift level 0, standing still; the pointer turns it by hand."],
+    [() => page.mouse.click(rect.x + 200, rect.y + 140), "Lift level 0, running forward."],
+  ];
+  for (const [act, text] of steps) {
+    await act();
+    await says(text);
+  }
+  assert.equal(await page.$eval("#status", (e) => e.getAttribute("role")), "status");
+  assertClean(watched);
+  await page.close();
+});
+
 test("pace: the start-up count against the scrub count, in one run, as 1,000,001 to 80,001 count steps", async () => {
   const watched = await open();
   const { page, rect } = watched;
@@ -224,7 +322,7 @@ test("Esc and a double-click stop the animation on its last picture; a reload st
 
     await page.reload({ waitUntil: "load" });
     await waitPasses(page, 2);
-    assert.equal(await page.$eval("#status", (e) => e.textContent), "");
+    assert.equal(await page.$eval("#status", (e) => e.textContent), "Lift level 2, running forward.");
     assertClean(watched);
     await page.close();
   }
@@ -261,6 +359,8 @@ test("one line of instructions and a labelled button for every command that need
     return { text: e.textContent.replace(/\s+/g, " "), below: box.top >= picture.bottom, shown: box.height > 0 };
   });
   assert.ok(instructions.shown && instructions.below, "the instructions stand under the picture");
+  assert.equal(await page.$eval("#touch-instructions", (e) => e.getClientRects().length), 0,
+               "with a mouse the instructions name the keys only");
   for (const word of ["+", "-", "*", "/", "Space", "pointer", "click", "Esc", "double-click"])
     assert.ok(instructions.text.includes(word), `the instructions name ${word}: ${instructions.text}`);
   const buttons = await page.$$eval("#touch button", (all) =>
@@ -268,6 +368,22 @@ test("one line of instructions and a labelled button for every command that need
   assert.deepEqual(buttons.map((b) => b.command).sort(),
                    ["next-lift", "run-backward", "run-forward", "step-back", "step-forward"]);
   for (const b of buttons) assert.ok(b.label && b.label.length > 3, `${b.command} has a label`);
+  assertClean(watched);
+  await page.close();
+});
+
+test("without JavaScript one sentence says the animation needs it, and nothing else stands over it", async () => {
+  const watched = await watchedPage(browser, fileUrl);
+  const { page } = watched;
+  await page.setJavaScriptEnabled(false);
+  await page.goto(fileUrl, { waitUntil: "load" });
+  const shown = await page.evaluate(() => Array.from(document.body.querySelectorAll("*"))
+    .filter((e) => e.getClientRects().length > 0 && e.children.length === 0 && e.textContent.trim())
+    .map((e) => { const r = e.getBoundingClientRect(); return { text: e.textContent, top: r.top, bottom: r.bottom }; }));
+  assert.equal(shown.length, 2, JSON.stringify(shown));
+  assert.match(shown[1].text, /needs JavaScript/);
+  assert.ok(shown[0].bottom <= shown[1].top, "the heading and the sentence do not overlap");
+  assert.equal(await page.$eval("#picture", (e) => e.getClientRects().length), 0, "the picture box is hidden");
   assertClean(watched);
   await page.close();
 });
@@ -316,6 +432,42 @@ test("touch: the buttons hold, step, run back and change the level as their keys
   await tap("next-lift");
   assert.equal(level(await slotNow()), 0, "next lift goes from level 2 to level 0");
   assert.equal(await page.evaluate(() => window.velmirunPlayer.ended), false);
+  assertClean(watched);
+  await page.close();
+});
+
+test("touch: a finger dragged out past the picture's corner counts as over its last pixel", async () => {
+  const watched = await openOnPhone(390, 844);
+  const { page } = watched;
+  await waitPasses(page, 1);
+  const box = await page.$eval("#picture", (e) => {
+    const r = e.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  });
+  // The touch stays with the picture it began on, wherever the finger goes.
+  const finger = await page.touchscreen.touchStart((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  await finger.move(Math.min(box.right + 40, 389), box.bottom + 120);
+  await page.waitForFunction(() => window.velmirunPlayer.state.pauseCount !== 1000000, { timeout: 5000 });
+  const count = await page.evaluate(() => window.velmirunPlayer.state.pauseCount);
+  await finger.end();
+  assert.equal(count, await countOverPixel(page, 511, 383));
+  assertClean(watched);
+  await page.close();
+});
+
+test("touch: the instructions name the buttons, not the keys", async () => {
+  const watched = await openOnPhone(390, 844);
+  const { page } = watched;
+  await waitPasses(page, 1);
+  assert.equal(await page.$eval("#instructions", (e) => e.getClientRects().length), 0, "the keys are not named");
+  const text = await page.$eval("#touch-instructions", (e) =>
+    e.getClientRects().length > 0 ? e.textContent.replace(/\s+/g, " ") : "");
+  const buttons = await page.$$eval("#touch button", (all) => all.map((b) => b.textContent));
+  for (const name of ["Run", "Run back", "Step", "Next lift"]) {
+    assert.ok(text.includes(name), `the instructions name ${name}: ${text}`);
+    assert.ok(buttons.some((b) => b.includes(name)), `a button reads ${name}`);
+  }
+  assert.ok(text.includes("tap"), text);
   assertClean(watched);
   await page.close();
 });

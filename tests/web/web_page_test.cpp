@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/frame_delay.h"
+#include "frames/frame_renderer.h"
 #include "web/web_page.h"
 
 namespace velmirun {
@@ -53,14 +54,17 @@ TEST(WebPage, WaitsThePlayersCostPerCountStepAndNamesTheScale) {
   EXPECT_DOUBLE_EQ(match.captured(1).toDouble() * 1e6, kCountStepNanoseconds);
   EXPECT_TRUE(one.contains("scale: 1,"));
   EXPECT_TRUE(two.contains("scale: 2,"));
+  // The player holds the pointer to the picture by the size the renderer draws.
+  EXPECT_TRUE(one.contains("width: " + QByteArray::number(kFrameWidth) + ","));
+  EXPECT_TRUE(one.contains("height: " + QByteArray::number(kFrameHeight) + ","));
 }
 
-TEST(WebPage, TitleKeepsTheCaptionsRunsOfBlanks) {
+TEST(WebPage, CaptionLineKeepsTheCaptionsRunsOfBlanks) {
   const QString page = QString::fromUtf8(webPage(fakePictures(54), 1));
   const QString nbsp(QChar(0x00A0));
-  const QString title = "VelmirunVVA ConstantDurationVersion" + nbsp.repeated(3) + "SpaceBar:NextLift" +
+  const QString caption = "VelmirunVVA ConstantDurationVersion" + nbsp.repeated(3) + "SpaceBar:NextLift" +
                         nbsp.repeated(2) + "+-*/,.mouse" + nbsp.repeated(2) + "ESC:Quit";
-  EXPECT_TRUE(page.contains("<title>" + title + "</title>"));
+  EXPECT_TRUE(page.contains("<p id=\"caption\">" + caption + "</p>"));
 }
 
 TEST(WebPage, LoadsNothingFromOutside) {

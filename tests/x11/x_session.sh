@@ -88,12 +88,15 @@ is_running() {
 }
 
 # Waits up to 30 s until process $1 catches SIGTERM, so that one ends it cleanly from then
-# on; fails if it ends first.
+# on; fails if it ends first. Until the program is started in it, the process is a copy of
+# this shell, or env, and a shell that traps TERM shows it caught as well: those do not count.
 wait_for_sigterm_handler() {
-  local pid=$1 tries=0 caught
+  local pid=$1 tries=0 caught exe shell
+  shell=$(readlink -f "$BASH")
   while :; do
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null)
     caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
-    [[ -n $caught ]] && ((0x$caught & (1 << 14))) && return 0
+    [[ -n $exe && $exe != "$shell" && $exe != */env && -n $caught ]] && ((0x$caught & (1 << 14))) && return 0
     is_running "$pid" || return 1
     ((++tries > 3000)) && return 1
     sleep 0.01

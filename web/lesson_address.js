@@ -1,0 +1,34 @@
+// The lesson page's moment in its address fragment, so a lecturer can link to it:
+// #lift=1.25&angle=120&ghosts=1&path=0&labels=1. Reading keeps each part that makes sense and
+// leaves the rest out, so a bad or partial address falls back to the page's own values for
+// those parts and is never an error. Provides readMoment and momentAddress. Uses the tables.
+const overlayNames = ["ghosts", "path", "labels"];
+// Plain decimals only: Number() would also take "0x1", "1e2", "Infinity" and "".
+const plainDecimal = /^[+-]?(\d+(\.\d*)?|\.\d+)$/;
+
+// {setting, angle, ghosts, path, labels}, each only when the address gives it well: a lift
+// setting within the tables' range, any angle (turned into one turn), overlays as 1 or 0.
+function readMoment(fragment) {
+  const moment = {};
+  const parts = new URLSearchParams(fragment.replace(/^#/, ""));
+  const decimal = (name) => {
+    const text = parts.get(name);
+    return text !== null && plainDecimal.test(text) ? Number(text) : null;
+  };
+  const setting = decimal("lift");
+  if (setting !== null && setting >= 0 && setting <= lastSetting) moment.setting = setting;
+  const angle = decimal("angle");
+  if (angle !== null) moment.angle = wrap(angle);
+  for (const name of overlayNames) {
+    const text = parts.get(name);
+    if (text === "1" || text === "0") moment[name] = text === "1";
+  }
+  return moment;
+}
+
+// The fragment of a whole moment; numbers as short as their precision allows ("2", "120.5").
+function momentAddress(moment) {
+  const short = (value, places) => String(Number(value.toFixed(places)));
+  return `#lift=${short(moment.setting, 2)}&angle=${short(moment.angle, 2)}` +
+    overlayNames.map((name) => `&${name}=${moment[name] ? 1 : 0}`).join("");
+}
