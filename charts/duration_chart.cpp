@@ -101,7 +101,8 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
   for (const DurationPoint& point : points) band.lineTo(angles.at(point.setting, point.opens));
   for (auto it = points.rbegin(); it != points.rend(); ++it) band.lineTo(angles.at(it->setting, it->closes));
   band.closeSubpath();
-  p.fillPath(band, QColor(230, 236, 250));
+  const QColor bandColour(230, 236, 250);
+  p.fillPath(band, bandColour);
   line(
       angles, opening, Qt::SolidLine, [](const DurationPoint& d) { return d.opens; }, false);
   line(
@@ -143,16 +144,19 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
              QString("closes (solid: zero lift) %1° → %2°")
                  .arg(first.closes, 0, 'f', 1)
                  .arg(last.closes, 0, 'f', 1));
-  // The durations in the middle of the band, clear of every line.
-  p.setPen(Qt::black);
+  // The durations in the middle of the band, on a patch of the band's colour so the dashed
+  // lines never run through the words where they close in on the middle.
   const double bandMiddle = angles.at(0, 0.5 * (first.opens + first.closes)).y();
-  p.drawText(QRectF(upper.center().x() - 300, bandMiddle - 18, 600, 36), Qt::AlignCenter,
-             QString("open for %1° → %2° cam (%3° → %4° crank) at the seat;\n%5")
-                 .arg(span(first.opens, first.closes), 0, 'f', 1)
-                 .arg(span(last.opens, last.closes), 0, 'f', 1)
-                 .arg(2 * span(first.opens, first.closes), 0, 'f', 1)
-                 .arg(2 * span(last.opens, last.closes), 0, 'f', 1)
-                 .arg(durationAboveText(points)));
+  const QString durations = QString("open for %1° → %2° cam (%3° → %4° crank) at the seat;\n%5")
+                                .arg(span(first.opens, first.closes), 0, 'f', 1)
+                                .arg(span(last.opens, last.closes), 0, 'f', 1)
+                                .arg(2 * span(first.opens, first.closes), 0, 'f', 1)
+                                .arg(2 * span(last.opens, last.closes), 0, 'f', 1)
+                                .arg(durationAboveText(points));
+  const QRectF durationsBox(upper.center().x() - 300, bandMiddle - 18, 600, 36);
+  p.fillRect(p.boundingRect(durationsBox, Qt::AlignCenter, durations).adjusted(-6, -2, 6, 2), bandColour);
+  p.setPen(Qt::black);
+  p.drawText(durationsBox, Qt::AlignCenter, durations);
   p.setPen(lift);
   p.drawText(QRectF(lower.left() + 8, lower.top() + 6, 400, 16), Qt::AlignLeft,
              QString("peak lift %1 mm → %2 mm")
