@@ -3,6 +3,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
+#include <optional>
 
 #include "model/lift_setting.h"
 
@@ -29,14 +30,18 @@ std::vector<TrainRow> trainTable(const std::vector<double>& settings, double ste
   const double rpm = scale.engineRpm;
   std::vector<TrainRow> rows;
   const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
-  // Each setting's float speed, the settings side by side.
-  const QList<double> floatSpeeds =
-      QtConcurrent::blockingMapped<QList<double>>(settings, [&](double setting) {
-        return mech::TrainDynamics(mech::controlPieceAngleForSetting(setting), inputs).floatSpeed().engineRpm;
-      });
+  // Each setting's train and float speed, the settings side by side.
+  std::vector<std::optional<mech::TrainDynamics>> trains(settings.size());
+  std::vector<double> floatSpeeds(settings.size(), 0.0);
+  std::vector<size_t> indices(settings.size(), 0);
+  for (size_t s = 0; s < settings.size(); ++s) indices[s] = s;
+  QtConcurrent::blockingMap(indices, [&](size_t s) {
+    trains[s].emplace(mech::controlPieceAngleForSetting(settings[s]), inputs);
+    floatSpeeds[s] = trains[s]->floatSpeed().engineRpm;
+  });
   for (size_t s = 0; s < settings.size(); ++s) {
-    const mech::TrainDynamics train(mech::controlPieceAngleForSetting(settings[s]), inputs);
-    const double floatSpeed = floatSpeeds[qsizetype(s)];
+    const mech::TrainDynamics& train = *trains[s];
+    const double floatSpeed = floatSpeeds[s];
     std::vector<int> steps(size_t(count), 0);
     for (int i = 0; i < count; ++i) steps[size_t(i)] = i;
     const QList<TrainRow> block = QtConcurrent::blockingMapped<QList<TrainRow>>(steps, [&](int i) {
