@@ -176,6 +176,9 @@ function layoutPicture() {
   pictureDirty = true;
 }
 
+// Overlays keep a steady size on screen: picture pixels per screen pixel, at most 2.
+const overlayUnit = () => 1 / Math.max(0.5, pictureLayout.scale / pictureLayout.ratio);
+
 let lastAnnounced = 0;
 function updateReadouts() {
   const s = state.setting, a = state.angle;
@@ -237,7 +240,7 @@ function draw(time) {
       ghosts: toggles.ghosts.checked,
       path: toggles.path.checked,
       labels: toggles.labels.checked,
-      unit: 1 / Math.max(0.5, pictureLayout.scale / pictureLayout.ratio),
+      unit: overlayUnit(),
     });
     drawCursor(state.setting, state.angle);
     drawTimes.push(performance.now() - start);
@@ -271,9 +274,12 @@ $("assumptions").textContent =
 // For measuring and testing: the drawing itself, and what the page has drawn.
 const lesson = {
   drawPicture,
+  // The name boxes at a setting and angle, as the picture on screen draws them.
+  labelBoxes: (setting, angle, unit = overlayUnit()) =>
+    labelLayout(picture.getContext("2d"), poseAt(setting, angle), unit).map((l) => ({ text: l.text, ...l.box })),
   drawTimes,
   firstFrameAt: null,
   state,
-  };
+};
 window.velmirunLesson = lesson;
 relayout();

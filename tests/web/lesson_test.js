@@ -491,3 +491,37 @@ test("a click on a level's name under the lift slider sets that level", async ()
   assertClean(watched);
   await page.close();
 });
+
+test("part names never overlap: every pair of name boxes is apart over the settings and angles, on each screen", async () => {
+  const viewports = [
+    { width: 1280, height: 800, deviceScaleFactor: 1 },
+    { width: 1920, height: 1080, deviceScaleFactor: 1 },
+    { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  ];
+  for (const viewport of viewports) {
+    const watched = await open(viewport);
+    const { page } = watched;
+    // Lift settings 0 to 2 by 0.05 and cam angles by 2°, with the lettering the screen has.
+    const found = await page.evaluate(() => {
+      const apart = (a, b) => a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+      const meetings = [];
+      let positions = 0;
+      for (let step = 0; step <= 40; ++step) {
+        for (let angle = 0; angle < 360; angle += 2) {
+          const boxes = window.velmirunLesson.labelBoxes(step / 20, angle);
+          positions += 1;
+          for (let i = 0; i < boxes.length; ++i)
+            for (let j = i + 1; j < boxes.length; ++j)
+              if (!apart(boxes[i], boxes[j])) meetings.push(`${boxes[i].text} / ${boxes[j].text} at ${step / 20}, ${angle}°`);
+        }
+      }
+      return { positions, names: window.velmirunLesson.labelBoxes(0, 0).length, meetings };
+    });
+    const where = `${viewport.width} × ${viewport.height}`;
+    assert.equal(found.names, 7, where);
+    assert.deepEqual(found.meetings.slice(0, 5), [], `${where}: ${found.meetings.length} of ${found.positions} positions`);
+    assertClean(watched);
+    await page.close();
+  }
+});
