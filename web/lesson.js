@@ -98,10 +98,19 @@ liftInput.addEventListener("input", () => {
   state.setting = Number(liftInput.value);
   changed("setting");
 });
+// Said where the speed is set: the picture turns slowly, the numbers are for a running engine.
+function showSpeed() {
+  $("speed-value").textContent = `${state.speed} cam rpm`;
+  const camshaftRpm = rpm / 2;
+  $("speed-note").textContent =
+    `The picture turns at ${state.speed} cam rpm so the eye can follow it; velocity and acceleration are ` +
+    `for ${rpm} engine rpm, a camshaft at ${camshaftRpm} rpm, ${fixed(camshaftRpm / state.speed, 0)} times as fast.`;
+}
 speedInput.addEventListener("input", () => {
   state.speed = Number(speedInput.value);
-  $("speed-value").textContent = `${state.speed} cam rpm`;
+  showSpeed();
 });
+showSpeed();
 for (const toggle of Object.values(toggles)) toggle.addEventListener("change", () => changed("picture"));
 // An address typed in or a link followed on the page itself: that moment, held still.
 window.addEventListener("hashchange", () => {
@@ -258,6 +267,8 @@ function relayout() {
   draw(performance.now());
 }
 new ResizeObserver(relayout).observe(document.body);
+// A change of the system's theme changes the diagrams' colours.
+matchMedia("(prefers-color-scheme: dark)").addEventListener("change", relayout);
 // A move to a screen of another density changes no size; watch the ratio itself.
 (function watchRatio() {
   matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
@@ -277,6 +288,7 @@ const lesson = {
   // The name boxes at a setting and angle, as the picture on screen draws them.
   labelBoxes: (setting, angle, unit = overlayUnit()) =>
     labelLayout(picture.getContext("2d"), poseAt(setting, angle), unit).map((l) => ({ text: l.text, ...l.box })),
+  chartColours,
   drawTimes,
   firstFrameAt: null,
   state,

@@ -1,7 +1,9 @@
 // The lesson page's diagrams: lift, velocity and acceleration against cam angle at the
 // current setting, the three levels faint behind, the band where the valve is open, and a
 // cursor at the cam angle on a layer of its own, so following the cam redraws only that.
-// Provides layoutCharts, drawCharts, drawCursor. Uses the tables.
+// Colours come from the page's style, so a dark page gets dark diagrams; the levels' colours
+// are the picture's, darkened or lightened until they stand out from the page and the band.
+// Provides layoutCharts, drawCharts, drawCursor, chartColours. Uses the tables.
 const rpm = units.engineRpm;
 const panels = [
   { name: "lift", title: "Valve lift, mm" },
@@ -25,6 +27,63 @@ for (const panel of panels) {
   panel.low = Math.floor(low / step) * step;
   panel.high = Math.ceil(high / step) * step;
 }
+// Colours as [r, g, b, a], 0-255 and 0-1, from any CSS colour, read back through a canvas.
+const colourProbe = document.createElement("canvas").getContext("2d");
+function rgba(css) {
+  colourProbe.fillStyle = "#000";
+  colourProbe.fillStyle = css;
+  const text = colourProbe.fillStyle;
+  if (text[0] === "#") return [1, 3, 5].map((i) => parseInt(text.slice(i, i + 2), 16)).concat(1);
+  const n = text.match(/[\d.]+/g).map(Number);
+  return [n[0], n[1], n[2], n.length > 3 ? n[3] : 1];
+}
+const cssOf = (c) => `rgb(${c.slice(0, 3).map(Math.round).join(", ")})`;
+const over = (top, under) => top.slice(0, 3).map((v, i) => v * top[3] + under[i] * (1 - top[3])).concat(1);
+function luminance(c) {
+  const linear = c.slice(0, 3).map((v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4));
+  return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+}
+const contrast = (a, b) => {
+  const [dark, light] = [luminance(a), luminance(b)].sort((x, y) => x - y);
+  return (light + 0.05) / (dark + 0.05);
+};
+// Lines and marks must stand this far from what is behind them (graphics, WCAG 1.4.11).
+const LINE_CONTRAST = 3;
+
+// The diagrams' colours from the page's style: the page, the band over it, the marks, and
+// each level's curve.
+function chartColours() {
+  const style = getComputedStyle(document.documentElement);
+  const read = (name) => style.getPropertyValue(name).trim();
+  const page = rgba(read("--page"));
+  const band = over(rgba(read("--band")), page);
+  // Towards black on a light page, towards white on a dark one, in small steps.
+  const towards = luminance(page) > 0.5 ? [0, 0, 0] : [255, 255, 255];
+  const levels = data.levelColours.map((colour) => {
+    const start = rgba(colour);
+    for (let t = 0; t <= 1; t += 0.02) {
+      const c = start.map((v, i) => (i < 3 ? v + (towards[i] - v) * t : 1));
+      if (contrast(c, page) >= LINE_CONTRAST && contrast(c, band) >= LINE_CONTRAST) return cssOf(c);
+    }
+    return cssOf(towards);
+  });
+  return {
+    page: cssOf(page), band: read("--band"), bandOverPage: cssOf(band), levels,
+    grid: read("--grid"), frame: read("--frame"), text: read("--chart-text"), curve: read("--curve"),
+    cursor: read("--cursor"), open: read("--open"),
+  };
+}
+let colours = chartColours();
+
+// The legend shows each level as the diagrams draw it and as the picture outlines it.
+function showLegend() {
+  for (const level of document.querySelectorAll("#legend [data-level]")) {
+    const i = Number(level.dataset.level);
+    level.querySelector(".curve").style.borderColor = colours.levels[i];
+    level.querySelector(".outline").style.borderColor = data.levelColours[i];
+  }
+}
+
 const chartsBox = document.getElementById("charts");
 const diagrams = document.getElementById("diagrams");
 const cursor = document.getElementById("cursor");
@@ -39,6 +98,8 @@ function sizeCanvas(canvas, cssWidth, cssHeight, ratio) {
   canvas.style.height = `${cssHeight}px`;
 }
 function layoutCharts() {
+  colours = chartColours();
+  showLegend();
   const ratio = window.devicePixelRatio || 1;
   const width = chartsBox.clientWidth;
   layout.width = width;
@@ -69,11 +130,11 @@ function drawCharts(setting) {
   panels.forEach((panel, i) => {
     const top = panelTop(i), bottom = top + layout.panelHeight;
     // The valve is open between the events: the same band at every setting.
-    ctx.fillStyle = "rgba(42,111,176,0.10)";
+    ctx.fillStyle = colours.band;
     ctx.fillRect(plotX(opens), top, plotX(closes) - plotX(opens), layout.panelHeight);
-    ctx.strokeStyle = "#dcdcdc";
+    ctx.strokeStyle = colours.grid;
     ctx.lineWidth = 1;
-    ctx.fillStyle = "#333";
+    ctx.fillStyle = colours.text;
     ctx.textAlign = "right";
     ctx.textBaseline = "middle";
     for (let v = panel.low; v <= panel.high + panel.step / 2; v += panel.step) {
@@ -85,28 +146,27 @@ function drawCharts(setting) {
       const x = Math.round(plotX(a)) + 0.5;
       ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, bottom); ctx.stroke();
     }
-    ctx.strokeStyle = "#888";
+    ctx.strokeStyle = colours.frame;
     ctx.strokeRect(layout.left + 0.5, top + 0.5, right - layout.left, layout.panelHeight);
     ctx.textAlign = "left";
     ctx.textBaseline = "bottom";
-    ctx.fillStyle = "#1a1a1a";
+    ctx.fillStyle = colours.curve;
     ctx.font = "600 12px system-ui, sans-serif";
     ctx.fillText(panel.title, layout.left, top - 4);
     ctx.font = "12px system-ui, sans-serif";
     ctx.lineJoin = "round";
+    // Thin but at full strength, so each level still stands out from the band.
     for (let level = 0; level <= 2; ++level) {
-      ctx.strokeStyle = data.levelColours[level];
-      ctx.globalAlpha = 0.45;
+      ctx.strokeStyle = colours.levels[level];
       ctx.lineWidth = 1.2;
       curve(ctx, panel, i, level);
     }
-    ctx.globalAlpha = 1;
-    ctx.strokeStyle = "#111";
+    ctx.strokeStyle = colours.curve;
     ctx.lineWidth = 2;
     curve(ctx, panel, i, setting);
   });
   const last = panelTop(panels.length - 1) + layout.panelHeight;
-  ctx.fillStyle = "#333";
+  ctx.fillStyle = colours.text;
   ctx.textAlign = "center";
   ctx.textBaseline = "top";
   for (let a = 0; a <= 360; a += 60) ctx.fillText(`${a}°`, plotX(a), last + 4);
@@ -114,7 +174,7 @@ function drawCharts(setting) {
   // Right of the band in the lift panel, above the closed valve's line: no curve is there.
   ctx.textAlign = "right";
   ctx.textBaseline = "bottom";
-  ctx.fillStyle = "#2a6fb0";
+  ctx.fillStyle = colours.open;
   ctx.fillText(`open ${fixed(wrap(closes - opens), 1)}° cam`, right - 6, plotY(panels[0], 0, 0) - 6);
   diagrams.setAttribute("aria-label",
     `Valve lift, velocity and acceleration against cam angle at lift setting ${fixed(setting, 2)}, ` +
@@ -125,9 +185,9 @@ function drawCursor(setting, angle) {
   ctx.setTransform(layout.ratio, 0, 0, layout.ratio, 0, 0);
   ctx.clearRect(0, 0, layout.width, cursor.height / layout.ratio);
   const x = plotX(angle);
-  ctx.strokeStyle = "#d02020";
+  ctx.strokeStyle = colours.cursor;
   ctx.lineWidth = 1.5;
-  ctx.fillStyle = "#d02020";
+  ctx.fillStyle = colours.cursor;
   panels.forEach((panel, i) => {
     const top = panelTop(i);
     ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + layout.panelHeight); ctx.stroke();

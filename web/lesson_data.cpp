@@ -223,7 +223,11 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
        QJsonObject{
            {"width", kFrameWidth}, {"height", kFrameHeight}, {"background", cssColour(palette::kBlack)}}},
       {"levelColours", levelColours},
-      {"anchors", QJsonObject{{"camAxis", point(mech::kCamAxis)}}},
+      // The valve is not drawn: its lift is the drop of the screw's lower end, which swings
+      // with the rocker.
+      {"anchors", QJsonObject{{"camAxis", point(mech::kCamAxis)},
+                              {"valveEnd", point(mech::kScrewLowerEndAtRest)},
+                              {"valveEndPlace", placeJson(Placement::RockerSwing)}}},
       {"parts", partsJson()},
       {"units", QJsonObject{{"mmPerPixel", scale.millimetresPerPixel},
                             {"engineRpm", scale.engineRpm},

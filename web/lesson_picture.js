@@ -133,17 +133,15 @@ function paintRollerPath(ctx, setting, unit) {
   ctx.restore();
 }
 
+const valveName = "Valve (not drawn)";
 // Where each name goes: its part's point, the box the name is printed in, and the end of the
 // leader at the box. Also what the browser test holds apart.
 function labelLayout(ctx, p, unit) {
   ctx.save();
   ctx.font = `600 ${13 * unit}px system-ui, sans-serif`;
   const labels = [];
-  for (const part of parts) {
-    if (!part.label) continue;
-    const at = placedPoint(part.labelPlace, part.labelPoint, p);
-    const shift = part.labelShift;
-    const width = ctx.measureText(part.label).width;
+  const name = (text, at, shift) => {
+    const width = ctx.measureText(text).width;
     // The shift is in picture pixels, as the layers give it, so the names keep their places
     // among the parts at any size; only the lettering follows the screen. The name reads
     // away from the part: leftward when its shift points left.
@@ -151,11 +149,15 @@ function labelLayout(ctx, p, unit) {
     const left = Math.min(data.frame.width - width - 4, Math.max(4, shift[0] < 0 ? near[0] - width : near[0]));
     const middle = Math.min(data.frame.height - 11 * unit, Math.max(11 * unit, near[1]));
     labels.push({
-      text: part.label, at, left, middle,
+      text, at, left, middle,
       leaderEnd: [shift[0] < 0 ? left + width + 3 * unit : left - 3 * unit, middle],
       box: { x: left - 3 * unit, y: middle - 10 * unit, width: width + 6 * unit, height: 20 * unit },
     });
-  }
+  };
+  for (const part of parts)
+    if (part.label) name(part.label, placedPoint(part.labelPlace, part.labelPoint, p), part.labelShift);
+  // The valve is not drawn; its lift is the drop of the screw's lower end, where it sits.
+  name(valveName, placedPoint(anchors.valveEndPlace, anchors.valveEnd, p), [14, 14]);
   ctx.restore();
   return labels;
 }

@@ -519,9 +519,76 @@ test("part names never overlap: every pair of name boxes is apart over the setti
       return { positions, names: window.velmirunLesson.labelBoxes(0, 0).length, meetings };
     });
     const where = `${viewport.width} × ${viewport.height}`;
-    assert.equal(found.names, 7, where);
+    assert.equal(found.names, 8, where);  // seven parts and the valve
     assert.deepEqual(found.meetings.slice(0, 5), [], `${where}: ${found.meetings.length} of ${found.positions} positions`);
     assertClean(watched);
     await page.close();
   }
+});
+
+// WCAG's contrast ratio of two "rgb(r, g, b)" colours.
+function contrastRatio(a, b) {
+  const luminance = (css) => {
+    const [r, g, b] = css.match(/\d+(\.\d+)?/g).map((v) => Number(v) / 255)
+      .map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [dark, light] = [luminance(a), luminance(b)].sort((x, y) => x - y);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// How many of the diagrams' device pixels are within a few steps of each colour.
+const pixelsOfColours = (page, cssColours) => page.evaluate((wanted) => {
+  const canvas = document.getElementById("diagrams");
+  const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const targets = wanted.map((c) => c.match(/\d+/g).map(Number));
+  const counts = targets.map(() => 0);
+  for (let i = 0; i < pixels.length; i += 4) {
+    if (pixels[i + 3] < 250) continue;
+    targets.forEach((t, k) => {
+      if (Math.abs(pixels[i] - t[0]) + Math.abs(pixels[i + 1] - t[1]) + Math.abs(pixels[i + 2] - t[2]) <= 12) counts[k] += 1;
+    });
+  }
+  return counts;
+}, cssColours);
+
+test("the page explains itself: level colours in a legend that match the diagrams, curves at 3:1, the speed of the numbers", async () => {
+  const watched = await open({ width: 1280, height: 800, deviceScaleFactor: 2 });
+  const { page } = watched;
+  const colours = await page.evaluate(() => window.velmirunLesson.chartColours());
+  colours.levels.forEach((level, i) => {
+    for (const [behind, name] of [[colours.page, "page"], [colours.bandOverPage, "band"]]) {
+      const ratio = contrastRatio(level, behind);
+      console.log(`level ${i} curve ${level} against the ${name}: ${ratio.toFixed(2)} : 1`);
+      assert.ok(ratio >= 3, `level ${i} stands only ${ratio.toFixed(2)} : 1 from the ${name}`);
+    }
+  });
+  // The diagrams draw each level in the colour the check measured (thin lines: dozens of
+  // device pixels each, not a few stray ones), away from the setting's own curve.
+  await setLift(page, 0.6);
+  await page.waitForFunction(() => document.getElementById("diagrams").getAttribute("aria-label").includes("setting 0.60"));
+  const counts = await pixelsOfColours(page, colours.levels);
+  assert.ok(counts.every((n) => n > 100), `pixels of each level's colour: ${counts}`);
+  // The legend shows each level as the diagrams draw it and as the picture outlines it.
+  const legend = await page.$$eval("#legend [data-level]", (levels) => levels.map((l) => ({
+    curve: getComputedStyle(l.querySelector(".curve")).borderTopColor,
+    outline: getComputedStyle(l.querySelector(".outline")).borderTopColor,
+    text: l.textContent.trim(),
+  })));
+  const pictureColours = await page.evaluate(() =>
+    JSON.parse(document.getElementById("lesson-data").textContent).levelColours);
+  const asRgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
+  assert.deepEqual(legend, colours.levels.map((curve, i) => ({ curve, outline: asRgb(pictureColours[i]), text: `level ${i}` })));
+
+  // Where the speed is set, the page says how it stands to the speed of the numbers.
+  const rpm = await page.evaluate(() => JSON.parse(document.getElementById("lesson-data").textContent).units.engineRpm);
+  await page.$eval("#speed", (input) => {
+    input.value = "10";
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+  const note = await readout(page, "speed-note");
+  for (const part of ["10 cam rpm", `${rpm} engine rpm`, `${rpm / 2} rpm`, `${rpm / 2 / 10} times`])
+    assert.ok(note.includes(part), `"${part}" missing from: ${note}`);
+  assertClean(watched);
+  await page.close();
 });
