@@ -146,8 +146,22 @@ function pointerAngle(event) {
   // Too near the axis the direction means nothing.
   return Math.hypot(x, y) < 6 ? null : (Math.atan2(y, x) * 180) / Math.PI;
 }
+// A finger takes hold of the cam only within the circle its nose sweeps, with a finger's
+// width to spare; elsewhere on the picture a swipe scrolls the page.
+const FINGER_SPARE = 12;  // picture pixels
+function onCam(event) {
+  const box = picture.getBoundingClientRect();
+  const x = ((event.clientX - box.left) * data.frame.width) / box.width - anchors.camAxis[0];
+  const y = ((event.clientY - box.top) * data.frame.height) / box.height - anchors.camAxis[1];
+  return Math.hypot(x, y) <= anchors.camReach + FINGER_SPARE;
+}
+// Keeping a touch on the cam from scrolling must be decided as it starts.
+picture.addEventListener("touchstart", (event) => {
+  if (event.touches.length === 1 && onCam(event.touches[0])) event.preventDefault();
+}, { passive: false });
 picture.addEventListener("pointerdown", (event) => {
   if (event.button !== 0) return;
+  if (event.pointerType === "touch" && !onCam(event)) return;
   picture.setPointerCapture(event.pointerId);
   picture.classList.add("turning");
   play(0);
@@ -209,6 +223,10 @@ function updateReadouts() {
   picture.setAttribute("aria-valuenow", fixed(camShown, 1));
   picture.setAttribute("aria-valuetext", `${fixed(camShown, 1)}° cam, valve lift ${shown("lift", s, a)} mm`);
   $("lift-value").textContent = fixed(s, 2);
+  $("live-cam").textContent = $("r-cam").textContent;
+  $("live-setting").textContent = $("r-setting").textContent;
+  $("live-lift").textContent = $("r-lift").textContent;
+  $("live-velocity").textContent = $("r-velocity").textContent;
   // A calm summary for screen readers: at most every two seconds, only when it changed.
   const now = performance.now();
   if (now - lastAnnounced >= 2000) {

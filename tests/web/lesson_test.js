@@ -592,3 +592,106 @@ test("the page explains itself: level colours in a legend that match the diagram
   assertClean(watched);
   await page.close();
 });
+
+const PHONE_UPRIGHT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_ON_SIDE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const rectOf = (page, selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, height: r.height };
+});
+
+test("on a phone: the picture keeps its numbers in view while the page scrolls, side by side when the phone lies", async () => {
+  {
+    const watched = await open(PHONE_UPRIGHT);
+    const { page } = watched;
+    // Down at the play buttons and the speed, the picture and its numbers are still on screen.
+    await page.$eval("#speed", (e) => e.scrollIntoView({ block: "center" }));
+    assert.ok(await page.evaluate(() => window.scrollY > 300), "the page did not scroll");
+    const picture = await rectOf(page, "#mechanism");
+    const live = await rectOf(page, "#live");
+    const height = await page.evaluate(() => innerHeight);
+    assert.ok(picture.top >= 0 && picture.height > 200 && live.top >= picture.bottom - 1 && live.bottom <= height,
+              `picture ${JSON.stringify(picture)}, numbers ${JSON.stringify(live)}`);
+    await page.click("#step-forward");
+    assert.equal(await readout(page, "live-cam"), "101.0°");
+    for (const [live, full] of [["live-setting", "r-setting"], ["live-lift", "r-lift"], ["live-velocity", "r-velocity"]])
+      assert.equal(await readout(page, live), await readout(page, full));
+    assertClean(watched);
+    await page.close();
+  }
+  {
+    const watched = await open(PHONE_ON_SIDE);
+    const { page } = watched;
+    await page.$eval("#stage", (e) => e.scrollIntoView({ block: "start" }));
+    const picture = await rectOf(page, "#mechanism");
+    const live = await rectOf(page, "#live");
+    const height = await page.evaluate(() => innerHeight);
+    assert.ok(live.left >= picture.right, `numbers beside the picture: ${JSON.stringify({ picture, live })}`);
+    assert.ok(picture.top >= -1 && picture.bottom <= height && live.bottom <= height && picture.height > 300,
+              `cut at the bottom: ${JSON.stringify({ picture, live, height })}`);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+// A finger's swipe straight up from a point in picture pixels, as Chromium's touch input,
+// so the page scrolls as it would under a finger unless the page stops it.
+async function swipeUp(page, at, distance) {
+  const box = await rectOf(page, "#mechanism");
+  const scale = (box.right - box.left) / 512;
+  const x = box.left + at[0] * scale, y = box.top + at[1] * scale;
+  await page.touchscreen.touchStart(x, y);
+  for (let moved = 10; moved <= distance; moved += 10) await page.touchscreen.touchMove(x, y - moved);
+  await page.touchscreen.touchEnd();
+}
+
+test("on a phone: a swipe that starts on the cam turns it; one that starts elsewhere scrolls the page", async () => {
+  const watched = await open(PHONE_UPRIGHT);
+  const { page } = watched;
+  await page.evaluate(() => window.scrollTo(0, 120));
+  const scrollY = () => page.evaluate(() => window.scrollY);
+  // [where the finger starts, in picture pixels, what it is on, whether the cam turns]
+  const cases = [
+    [[150, 300], "the rocker's pivot", false],
+    [[60, 200], "the empty left", false],
+    [[360, 110], "the cam", true],
+    [[300, 80], "beside the camshaft", true],
+  ];
+  // The page at rest: a fling from the swipe before has run out.
+  const still = () => page.evaluate(() => new Promise((resolve) => {
+    let last = -1, same = 0;
+    const look = () => {
+      same = window.scrollY === last ? same + 1 : 0;
+      last = window.scrollY;
+      if (same >= 10) resolve(); else requestAnimationFrame(look);
+    };
+    look();
+  }));
+  for (const [at, what, turns] of cases) {
+    await still();
+    await page.evaluate(() => window.scrollTo(0, 120));
+    const fromAngle = await camAngle(page);
+    const fromY = await scrollY();
+    await swipeUp(page, at, 80);
+    await still();
+    const turned = (await camAngle(page)) !== fromAngle;
+    const scrolled = (await scrollY()) !== fromY;
+    assert.equal(turned, turns, `a swipe from ${what} ${turns ? "did not turn" : "turned"} the cam`);
+    assert.equal(scrolled, !turns, `a swipe from ${what} ${turns ? "scrolled" : "did not scroll"} the page`);
+  }
+  assertClean(watched);
+  await page.close();
+});
+
+test("on a touch screen every slider, button and switch is at least 44 px high", async () => {
+  for (const viewport of [PHONE_UPRIGHT, PHONE_ON_SIDE]) {
+    const watched = await open(viewport);
+    const { page } = watched;
+    const small = await page.$$eval("input[type=range], button, fieldset label", (controls) => controls
+      .map((c) => ({ what: c.id || c.textContent.trim(), height: c.getBoundingClientRect().height }))
+      .filter((c) => c.height < 44));
+    assert.deepEqual(small, [], `${viewport.width} × ${viewport.height}`);
+    assertClean(watched);
+    await page.close();
+  }
+});
