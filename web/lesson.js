@@ -295,6 +295,41 @@ matchMedia("(prefers-color-scheme: dark)").addEventListener("change", relayout);
   }, { once: true });
 })();
 
+// Full screen for a lecture: the whole page, so the controls stay at hand.
+const fullscreenButton = $("fullscreen");
+if (document.fullscreenEnabled) {
+  fullscreenButton.hidden = false;
+  fullscreenButton.addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen();
+  });
+  document.addEventListener("fullscreenchange", () => {
+    const full = document.fullscreenElement !== null;
+    fullscreenButton.setAttribute("aria-pressed", String(full));
+    fullscreenButton.textContent = full ? "Leave full screen" : "Full screen";
+  });
+}
+
+// Printing lays the page out anew, and a canvas sized for the screen would print blank or
+// stretched: the moment is drawn afresh as pictures, in the light colours, just before.
+const PRINT_RATIO = 3;  // device pixels per CSS pixel: crisp on paper
+function preparePrint() {
+  if (layout.width === 0) return;  // already laid out for print; the pictures are made
+  const canvas = document.createElement("canvas");
+  canvas.width = data.frame.width * PRINT_RATIO;
+  canvas.height = data.frame.height * PRINT_RATIO;
+  drawPicture(canvas.getContext("2d"), state.setting, state.angle, PRINT_RATIO, {
+    ghosts: toggles.ghosts.checked,
+    path: toggles.path.checked,
+    labels: toggles.labels.checked,
+    unit: 1,
+  });
+  $("print-picture").src = canvas.toDataURL("image/png");
+  $("print-charts").src = chartsPicture(state.setting, state.angle, PRINT_RATIO, $("print-colours")).toDataURL("image/png");
+}
+window.addEventListener("beforeprint", preparePrint);
+matchMedia("print").addEventListener("change", (event) => { if (event.matches) preparePrint(); });
+
 $("assumptions").textContent =
   `Values from the model on a 1° grid at every ${data.grid.settingStep} of lift setting, interpolated between. ` +
   `1 picture pixel = ${units.mmPerPixel} mm; velocity and acceleration at ${rpm} engine rpm ` +
@@ -307,6 +342,7 @@ const lesson = {
   labelBoxes: (setting, angle, unit = overlayUnit()) =>
     labelLayout(picture.getContext("2d"), poseAt(setting, angle), unit).map((l) => ({ text: l.text, ...l.box })),
   chartColours,
+  preparePrint,
   drawTimes,
   firstFrameAt: null,
   state,

@@ -3,7 +3,8 @@
 // cursor at the cam angle on a layer of its own, so following the cam redraws only that.
 // Colours come from the page's style, so a dark page gets dark diagrams; the levels' colours
 // are the picture's, darkened or lightened until they stand out from the page and the band.
-// Provides layoutCharts, drawCharts, drawCursor, chartColours. Uses the tables.
+// For print, the same drawing on a canvas of its own in the light colours.
+// Provides layoutCharts, drawCharts, drawCursor, chartColours, chartsPicture. Uses the tables.
 const rpm = units.engineRpm;
 const panels = [
   { name: "lift", title: "Valve lift, mm" },
@@ -52,8 +53,8 @@ const LINE_CONTRAST = 3;
 
 // The diagrams' colours from the page's style: the page, the band over it, the marks, and
 // each level's curve.
-function chartColours() {
-  const style = getComputedStyle(document.documentElement);
+function chartColours(from = document.documentElement) {
+  const style = getComputedStyle(from);
   const read = (name) => style.getPropertyValue(name).trim();
   const page = rgba(read("--page"));
   const band = over(rgba(read("--band")), page);
@@ -87,7 +88,8 @@ function showLegend() {
 const chartsBox = document.getElementById("charts");
 const diagrams = document.getElementById("diagrams");
 const cursor = document.getElementById("cursor");
-const layout = { width: 0, panelHeight: 0, left: 56, right: 18, top: 22, gap: 12, axis: 34, ratio: 1 };
+// Margins follow the lettering, which grows with the diagrams' width (a projector's wide column).
+const layout = { width: 0, panelHeight: 0, font: 12, left: 56, right: 18, top: 22, gap: 12, axis: 34, ratio: 1 };
 const panelTop = (i) => i * (layout.top + layout.panelHeight + layout.gap) + layout.top;
 const plotX = (angle) => layout.left + (angle / 360) * (layout.width - layout.left - layout.right);
 const plotY = (panel, i, v) => panelTop(i) + ((panel.high - v) / (panel.high - panel.low)) * layout.panelHeight;
@@ -104,7 +106,14 @@ function layoutCharts() {
   const width = chartsBox.clientWidth;
   layout.width = width;
   layout.ratio = ratio;
-  layout.panelHeight = Math.round(Math.min(170, Math.max(96, width * 0.24)));
+  layout.font = Math.round(Math.min(20, Math.max(12, width / 48)));
+  layout.left = Math.round(layout.font * 4.7);
+  layout.right = Math.round(layout.font * 1.5);
+  layout.top = layout.font + 10;
+  layout.axis = 2 * layout.font + 10;
+  // Taller panels on a tall window, so a projector's screen is used.
+  const tallest = Math.max(170, (window.innerHeight - 330) / panels.length);
+  layout.panelHeight = Math.round(Math.min(tallest, Math.max(96, width * 0.24)));
   const height = panelTop(panels.length) - layout.top - layout.gap + layout.axis;
   sizeCanvas(diagrams, width, height, ratio);
   sizeCanvas(cursor, width, height, ratio);
@@ -120,11 +129,11 @@ function curve(ctx, panel, i, setting) {
   }
   ctx.stroke();
 }
-function drawCharts(setting) {
-  const ctx = diagrams.getContext("2d");
-  ctx.setTransform(layout.ratio, 0, 0, layout.ratio, 0, 0);
-  ctx.clearRect(0, 0, layout.width, diagrams.height / layout.ratio);
-  ctx.font = "12px system-ui, sans-serif";
+function paintCharts(ctx, ratio, colours, setting) {
+  const font = `${layout.font}px system-ui, sans-serif`;
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.clearRect(0, 0, layout.width, ctx.canvas.height / ratio);
+  ctx.font = font;
   const opens = rowValue(data.rows.opens, setting), closes = rowValue(data.rows.closes, setting);
   const right = layout.width - layout.right;
   panels.forEach((panel, i) => {
@@ -151,9 +160,9 @@ function drawCharts(setting) {
     ctx.textAlign = "left";
     ctx.textBaseline = "bottom";
     ctx.fillStyle = colours.curve;
-    ctx.font = "600 12px system-ui, sans-serif";
+    ctx.font = `600 ${font}`;
     ctx.fillText(panel.title, layout.left, top - 4);
-    ctx.font = "12px system-ui, sans-serif";
+    ctx.font = font;
     ctx.lineJoin = "round";
     // Thin but at full strength, so each level still stands out from the band.
     for (let level = 0; level <= 2; ++level) {
@@ -170,20 +179,22 @@ function drawCharts(setting) {
   ctx.textAlign = "center";
   ctx.textBaseline = "top";
   for (let a = 0; a <= 360; a += 60) ctx.fillText(`${a}°`, plotX(a), last + 4);
-  ctx.fillText("cam angle (crank angle = 2 × cam angle)", (layout.left + right) / 2, last + 18);
+  ctx.fillText("cam angle (crank angle = 2 × cam angle)", (layout.left + right) / 2, last + layout.font + 6);
   // Right of the band in the lift panel, above the closed valve's line: no curve is there.
   ctx.textAlign = "right";
   ctx.textBaseline = "bottom";
   ctx.fillStyle = colours.open;
   ctx.fillText(`open ${fixed(wrap(closes - opens), 1)}° cam`, right - 6, plotY(panels[0], 0, 0) - 6);
+}
+function drawCharts(setting) {
+  paintCharts(diagrams.getContext("2d"), layout.ratio, colours, setting);
+  const opens = rowValue(data.rows.opens, setting), closes = rowValue(data.rows.closes, setting);
   diagrams.setAttribute("aria-label",
     `Valve lift, velocity and acceleration against cam angle at lift setting ${fixed(setting, 2)}, ` +
     `with the three lift levels faint behind; the valve is open from ${fixed(opens, 1)}° to ${fixed(closes, 1)}° cam.`);
 }
-function drawCursor(setting, angle) {
-  const ctx = cursor.getContext("2d");
-  ctx.setTransform(layout.ratio, 0, 0, layout.ratio, 0, 0);
-  ctx.clearRect(0, 0, layout.width, cursor.height / layout.ratio);
+function paintCursor(ctx, ratio, colours, setting, angle) {
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   const x = plotX(angle);
   ctx.strokeStyle = colours.cursor;
   ctx.lineWidth = 1.5;
@@ -195,4 +206,22 @@ function drawCursor(setting, angle) {
     ctx.beginPath(); ctx.arc(x, plotY(panel, i, v), 4, 0, 2 * Math.PI); ctx.fill();
   });
 }
+function drawCursor(setting, angle) {
+  const ctx = cursor.getContext("2d");
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, cursor.width, cursor.height);
+  paintCursor(ctx, layout.ratio, colours, setting, angle);
+}
 
+// The diagrams and the cursor on one canvas, `ratio` device pixels per CSS pixel, in the
+// colours read from `from` (for print, the light ones whatever the screen's theme).
+function chartsPicture(setting, angle, ratio, from) {
+  const printColours = chartColours(from);
+  const canvas = document.createElement("canvas");
+  canvas.width = Math.round(layout.width * ratio);
+  canvas.height = Math.round((diagrams.height / layout.ratio) * ratio);
+  const ctx = canvas.getContext("2d");
+  paintCharts(ctx, ratio, printColours, setting);
+  paintCursor(ctx, ratio, printColours, setting, angle);
+  return canvas;
+}

@@ -9,7 +9,9 @@
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("fs");
+const os = require("os");
 const path = require("path");
+const { execFileSync } = require("child_process");
 const { pathToFileURL } = require("url");
 const { launch, watchedPage, PNG } = require("./browser.js");
 
@@ -694,4 +696,125 @@ test("on a touch screen every slider, button and switch is at least 44 px high",
     assertClean(watched);
     await page.close();
   }
+});
+
+// Every control can be reached and used: scrolled to, it is the thing under its own centre,
+// nothing covers it and the page does not scroll sideways.
+async function unreachableControls(page) {
+  return page.evaluate(async () => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const out = [];
+    for (const control of document.querySelectorAll("input, button:not([hidden]), [tabindex='0']")) {
+      control.scrollIntoView({ block: "center", inline: "center" });
+      await frame();
+      const r = control.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      const inView = r.width > 0 && r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+      if (!inView || !(hit === control || control.contains(hit) || (hit && hit.control === control)))
+        out.push(`${control.id || control.textContent.trim()}: ${hit ? hit.id || hit.tagName : "nothing"} there`);
+    }
+    return { out, sideways: document.documentElement.scrollWidth - innerWidth };
+  });
+}
+
+test("for a lecturer: a projector's full width with larger lettering, and every control in reach at 150 % zoom", async () => {
+  {
+    const watched = await open({ width: 1920, height: 1080, deviceScaleFactor: 1 });
+    const { page } = watched;
+    const used = await page.evaluate(() => ({
+      main: document.querySelector("main").getBoundingClientRect().width,
+      picture: document.getElementById("mechanism").getBoundingClientRect().height,
+      chartFont: parseFloat(document.getElementById("diagrams").getContext("2d").font),
+    }));
+    assert.ok(used.main >= 1800, `the page uses ${used.main} px of 1920`);
+    assert.ok(used.picture >= 600, `the picture is ${used.picture} px high`);
+    assert.ok(used.chartFont >= 16, `the diagrams' lettering is ${used.chartFont} px`);
+    assertClean(watched);
+    await page.close();
+  }
+  // 150 % of a 1280 × 800 laptop and of a 1920 × 1080 projector.
+  for (const viewport of [{ width: 853, height: 533, deviceScaleFactor: 1.5 }, { width: 1280, height: 720, deviceScaleFactor: 1.5 }]) {
+    const watched = await open(viewport);
+    const { page } = watched;
+    const { out, sideways } = await unreachableControls(page);
+    const where = `${viewport.width} × ${viewport.height}`;
+    assert.deepEqual(out, [], where);
+    assert.equal(sideways, 0, `${where} scrolls sideways`);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+test("for a lecturer: the full-screen button puts the page on the whole screen and takes it back", async () => {
+  const watched = await open();
+  const { page } = watched;
+  await page.click("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, { timeout: 5000 });
+  assert.equal(await page.$eval("#fullscreen", (b) => b.getAttribute("aria-pressed")), "true");
+  await page.click("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  assert.equal(await readout(page, "fullscreen"), "Full screen");
+  assertClean(watched);
+  await page.close();
+});
+
+// A4 lying down, less the page's 10 mm margins, in CSS pixels.
+const MM = 96 / 25.4;
+const PRINTED = { width: Math.floor((297 - 20) * MM), height: Math.floor((210 - 20) * MM) };
+
+// The page printed to PDF and that made into an image at 96 dpi, one image pixel per CSS
+// pixel; with where the printed pictures lie on it.
+async function printed(page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "velmirun-print-"));
+  try {
+    const pdf = path.join(dir, "lesson.pdf");
+    fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true }));
+    const pages = Number(execFileSync("pdfinfo", [pdf], { encoding: "utf8" }).match(/Pages:\s+(\d+)/)[1]);
+    execFileSync("pdftoppm", ["-r", "96", "-png", "-f", "1", "-l", "1", pdf, path.join(dir, "page")]);
+    const image = PNG.sync.read(fs.readFileSync(path.join(dir, fs.readdirSync(dir).find((f) => f.endsWith(".png")))));
+    // Where the pictures lie, laid out as print lays them out.
+    await page.setViewport({ ...PRINTED, deviceScaleFactor: 1 });
+    await page.emulateMediaType("print");
+    const rects = await page.evaluate(() => Object.fromEntries(["print-picture", "print-charts"].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return [id, { x: r.left, y: r.top, width: r.width, height: r.height }];
+    })));
+    await page.emulateMediaType(null);
+    return { pages, image, rects };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The share of pixels in a rectangle of the printed page that are not paper white.
+function inked(image, rect, margin) {
+  let count = 0, all = 0;
+  for (let y = Math.ceil(rect.y + margin); y < Math.floor(rect.y + margin + rect.height); ++y) {
+    for (let x = Math.ceil(rect.x + margin); x < Math.floor(rect.x + margin + rect.width); ++x) {
+      const i = (y * image.width + x) * 4;
+      all += 1;
+      if (image.data[i] + image.data[i + 1] + image.data[i + 2] < 3 * 235) count += 1;
+    }
+  }
+  return count / Math.max(1, all);
+}
+
+test("printing: the picture, the diagrams and the readouts of this moment on one A4 page, no diagram blank", async () => {
+  const watched = await open(LAPTOP, "#lift=0.6&angle=120&ghosts=1");
+  const { page } = watched;
+  const { pages, image, rects } = await printed(page);
+  assert.equal(pages, 1, "the printout runs over one page");
+  const margin = 10 * MM;
+  const picture = rects["print-picture"], charts = rects["print-charts"];
+  assert.ok(picture.width > 300 && charts.width > 300 && charts.height > 300, JSON.stringify(rects));
+  const pictureInk = inked(image, picture, margin);
+  // The three diagrams, one above the other, each checked on its own.
+  const panels = [0, 1, 2].map((i) => inked(image, { ...charts, y: charts.y + (i * charts.height) / 3, height: charts.height / 3 }, margin));
+  console.log(`printed: picture ${(100 * pictureInk).toFixed(0)} % inked, diagrams ${panels.map((p) => (100 * p).toFixed(1)).join(", ")} %`);
+  assert.ok(pictureInk > 0.6, `the printed picture is ${(100 * pictureInk).toFixed(0)} % inked`);
+  for (const [i, share] of panels.entries()) assert.ok(share > 0.05, `diagram ${i + 1} prints blank (${(100 * share).toFixed(1)} %)`);
+  // The readouts print too, at this moment.
+  assert.equal(await page.$eval("#r-cam", (e) => e.textContent), "120.0°");
+  assertClean(watched);
+  await page.close();
 });
