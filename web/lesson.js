@@ -326,8 +326,10 @@ function preparePrint() {
   });
   $("print-picture").src = canvas.toDataURL("image/png");
   $("print-charts").src = chartsPicture(state.setting, state.angle, PRINT_RATIO, $("print-colours")).toDataURL("image/png");
+  showLegend(chartColours($("print-colours")));
 }
 window.addEventListener("beforeprint", preparePrint);
+window.addEventListener("afterprint", () => showLegend());
 matchMedia("print").addEventListener("change", (event) => { if (event.matches) preparePrint(); });
 
 $("assumptions").textContent =

@@ -68,19 +68,20 @@ function chartColours(from = document.documentElement) {
     }
     return cssOf(towards);
   });
+  const solid = (name) => cssOf(rgba(read(name)));
   return {
     page: cssOf(page), band: read("--band"), bandOverPage: cssOf(band), levels,
-    grid: read("--grid"), frame: read("--frame"), text: read("--chart-text"), curve: read("--curve"),
-    cursor: read("--cursor"), open: read("--open"),
+    grid: solid("--grid"), frame: solid("--frame"), text: solid("--chart-text"), curve: solid("--curve"),
+    cursor: solid("--cursor"), open: solid("--open"),
   };
 }
 let colours = chartColours();
 
 // The legend shows each level as the diagrams draw it and as the picture outlines it.
-function showLegend() {
+function showLegend(palette = colours) {
   for (const level of document.querySelectorAll("#legend [data-level]")) {
     const i = Number(level.dataset.level);
-    level.querySelector(".curve").style.borderColor = colours.levels[i];
+    level.querySelector(".curve").style.borderColor = palette.levels[i];
     level.querySelector(".outline").style.borderColor = data.levelColours[i];
   }
 }

@@ -541,7 +541,12 @@ function contrastRatio(a, b) {
 
 // How many of the diagrams' device pixels are within a few steps of each colour.
 const pixelsOfColours = (page, cssColours) => page.evaluate((wanted) => {
-  const canvas = document.getElementById("diagrams");
+  // Read from a copy: reading the page's own canvas twice makes Chromium warn.
+  const diagrams = document.getElementById("diagrams");
+  const canvas = document.createElement("canvas");
+  canvas.width = diagrams.width;
+  canvas.height = diagrams.height;
+  canvas.getContext("2d").drawImage(diagrams, 0, 0);
   const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
   const targets = wanted.map((c) => c.match(/\d+/g).map(Number));
   const counts = targets.map(() => 0);
@@ -799,22 +804,69 @@ function inked(image, rect, margin) {
   return count / Math.max(1, all);
 }
 
-test("printing: the picture, the diagrams and the readouts of this moment on one A4 page, no diagram blank", async () => {
-  const watched = await open(LAPTOP, "#lift=0.6&angle=120&ghosts=1");
+test("printing: the picture, the diagrams and the readouts of this moment on one A4 page, no diagram blank, light or dark", async () => {
+  for (const theme of ["light", "dark"]) {
+    const watched = await open(LAPTOP, "#lift=0.6&angle=120&ghosts=1");
+    const { page } = watched;
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: theme }]);
+    const { pages, image, rects } = await printed(page);
+    assert.equal(pages, 1, `${theme}: the printout runs over one page`);
+    const margin = 10 * MM;
+    const picture = rects["print-picture"], charts = rects["print-charts"];
+    assert.ok(picture.width > 300 && charts.width > 300 && charts.height > 300, JSON.stringify(rects));
+    const pictureInk = inked(image, picture, margin);
+    // The three diagrams, one above the other, each checked on its own.
+    const panels = [0, 1, 2].map((i) => inked(image, { ...charts, y: charts.y + (i * charts.height) / 3, height: charts.height / 3 }, margin));
+    console.log(`printed ${theme}: picture ${(100 * pictureInk).toFixed(0)} % inked, diagrams ${panels.map((p) => (100 * p).toFixed(1)).join(", ")} %`);
+    assert.ok(pictureInk > 0.6, `the printed picture is ${(100 * pictureInk).toFixed(0)} % inked`);
+    for (const [i, share] of panels.entries()) assert.ok(share > 0.05, `diagram ${i + 1} prints blank (${(100 * share).toFixed(1)} %)`);
+    // The readouts print too, at this moment.
+    assert.equal(await page.$eval("#r-cam", (e) => e.textContent), "120.0°");
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+test("light and dark, as the system asks: text at 4.5:1, lines and marks at 3:1, and a change of theme redraws the diagrams", async () => {
+  const watched = await open({ width: 1280, height: 800, deviceScaleFactor: 2 }, "#lift=0.6&angle=120");
   const { page } = watched;
-  const { pages, image, rects } = await printed(page);
-  assert.equal(pages, 1, "the printout runs over one page");
-  const margin = 10 * MM;
-  const picture = rects["print-picture"], charts = rects["print-charts"];
-  assert.ok(picture.width > 300 && charts.width > 300 && charts.height > 300, JSON.stringify(rects));
-  const pictureInk = inked(image, picture, margin);
-  // The three diagrams, one above the other, each checked on its own.
-  const panels = [0, 1, 2].map((i) => inked(image, { ...charts, y: charts.y + (i * charts.height) / 3, height: charts.height / 3 }, margin));
-  console.log(`printed: picture ${(100 * pictureInk).toFixed(0)} % inked, diagrams ${panels.map((p) => (100 * p).toFixed(1)).join(", ")} %`);
-  assert.ok(pictureInk > 0.6, `the printed picture is ${(100 * pictureInk).toFixed(0)} % inked`);
-  for (const [i, share] of panels.entries()) assert.ok(share > 0.05, `diagram ${i + 1} prints blank (${(100 * share).toFixed(1)} %)`);
-  // The readouts print too, at this moment.
-  assert.equal(await page.$eval("#r-cam", (e) => e.textContent), "120.0°");
+  const drawnInks = [];
+  for (const theme of ["light", "dark"]) {
+    // Changed on the open page, as when the system's theme changes in the evening.
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: theme }]);
+    await page.waitForFunction((dark) => {
+      const page = window.velmirunLesson.chartColours().page.match(/\d+/g).map(Number);
+      return (page[0] + page[1] + page[2] < 3 * 128) === dark;
+    }, {}, theme === "dark");
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const colours = await page.evaluate(() => window.velmirunLesson.chartColours());
+    const styled = await page.evaluate(() => {
+      const colour = (selector, property = "color") => getComputedStyle(document.querySelector(selector))[property];
+      return { text: colour("body"), muted: colour(".note"), button: colour("#forward"), buttonFace: colour("#forward", "backgroundColor") };
+    });
+    const band = colours.bandOverPage;
+    // [what, colour, behind it, least ratio]
+    const pairs = [
+      ["text", styled.text, colours.page, 4.5],
+      ["notes", styled.muted, colours.page, 4.5],
+      ["a button's name", styled.button, styled.buttonFace, 4.5],
+      ["diagram lettering", colours.text, colours.page, 4.5],
+      ["the open label", colours.open, colours.page, 4.5],
+      ["the setting's curve", colours.curve, band, 3],
+      ["the cam angle's line", colours.cursor, band, 3],
+      ["the cam angle's line", colours.cursor, colours.page, 3],
+      ["the panels' frame", colours.frame, colours.page, 3],
+      ...colours.levels.flatMap((level, i) => [[`level ${i}`, level, band, 3], [`level ${i}`, level, colours.page, 3]]),
+    ];
+    for (const [what, colour, behind, least] of pairs) {
+      const ratio = contrastRatio(colour, behind);
+      assert.ok(ratio >= least, `${theme}: ${what} ${colour} on ${behind} at ${ratio.toFixed(2)} : 1`);
+    }
+    const counts = await pixelsOfColours(page, colours.levels);
+    assert.ok(counts.every((n) => n > 100), `${theme}: pixels of each level's colour: ${counts}`);
+    drawnInks.push(colours.levels.join());
+  }
+  assert.notEqual(drawnInks[0], drawnInks[1], "the levels are drawn alike on a light and a dark page");
   assertClean(watched);
   await page.close();
 });
