@@ -199,8 +199,12 @@ function layoutPicture() {
   pictureDirty = true;
 }
 
-// Overlays keep a steady size on screen: picture pixels per screen pixel, at most 2.
-const overlayUnit = () => 1 / Math.max(0.5, pictureLayout.scale / pictureLayout.ratio);
+// Overlays keep a steady size on screen, growing with the page's lettering (a projector's is
+// larger): picture pixels per screen pixel at the usual 16 px lettering, at most 2.
+const overlayUnit = () => {
+  const lettering = parseFloat(getComputedStyle(document.documentElement).fontSize) / 16;
+  return Math.min(2, lettering / Math.max(0.5, pictureLayout.scale / pictureLayout.ratio));
+};
 
 let lastAnnounced = 0;
 function updateReadouts() {
