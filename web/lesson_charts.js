@@ -185,7 +185,7 @@ function paintCharts(ctx, ratio, colours, setting) {
   ctx.textAlign = "right";
   ctx.textBaseline = "bottom";
   ctx.fillStyle = colours.open;
-  ctx.fillText(`open ${fixed(wrap(closes - opens), 1)}° cam`, right - 6, plotY(panels[0], 0, 0) - 6);
+  ctx.fillText(`seat to seat ${fixed(wrap(closes - opens), 1)}° cam`, right - 6, plotY(panels[0], 0, 0) - 6);
 }
 function drawCharts(setting) {
   paintCharts(diagrams.getContext("2d"), layout.ratio, colours, setting);

@@ -26,11 +26,15 @@
   // What tests and the benchmark read: the run state and the figures of this run. (The
   // benchmark alone writes a pause count below 0 into it, which no pointer position gives:
   // positions are held to the picture.)
+  // Enough for the loading and a few turns; a list that grew for as long as the page runs
+  // would be a leak.
+  var FIRST_PAINTED_KEPT = 64;
   var player = window.velmirunPlayer = {
     state: s,
     passes: 0,             // passes run so far
     slot0At: null,         // performance.now() when slot 0 went on show
     firstPassAt: null,     // performance.now() when the first pass's picture went on show
+    firstPainted: [],      // the first slots painted, in order (at most FIRST_PAINTED_KEPT)
     ended: false
   };
 
@@ -62,6 +66,7 @@
     }
     context.drawImage(bitmaps[wantedSlot], 0, 0, canvas.width, canvas.height);
     drawnSlot = wantedSlot;
+    if (player.firstPainted.length < FIRST_PAINTED_KEPT) player.firstPainted.push(drawnSlot);
     if (player.firstPassAt === null && drawnSlot === firstPassSlot) player.firstPassAt = performance.now();
   }
 

@@ -103,14 +103,26 @@ test("the page opens from file:// with its title and focus, shows slot 0 while i
     if (found.distance >= NO_PICTURE) continue;  // the box before its first picture
     if (seen[seen.length - 1] !== found.slot) seen.push(found.slot);
   }
-  console.log(`slots on screen from the start: ${seen.join(" ")}`);
+  // What the page painted, in order: slot 0 while loading, then the run forward at level 2
+  // from 37. The screen must show those pictures in that order; a busy machine may drop a
+  // screencast frame, so the screen's list may skip some.
+  const painted = await page.evaluate(() => window.velmirunPlayer.firstPainted);
+  console.log(`slots painted: ${painted.join(" ")}; on screen: ${seen.join(" ")}`);
+  assert.deepEqual(painted.slice(0, 2), [0, 37], `slots painted: ${painted.join(" ")}`);
+  assert.ok(painted.length >= 3, `slots painted: ${painted.join(" ")}`);
+  // A picture still decoding when the next pass names another is never painted: a step of two.
+  for (let i = 2; i < painted.length; ++i) {
+    const step = (painted[i] - painted[i - 1] + 18) % 18;
+    assert.ok(level(painted[i]) === 2 && step >= 1 && step <= 2, `slots painted: ${painted.join(" ")}`);
+  }
   assert.equal(seen[0], 0, `slots on screen: ${seen.join(" ")}`);
-  // Then the run forward at level 2 from 37; a busy machine may drop a screencast frame.
-  assert.equal(seen[1], 37, `slots on screen: ${seen.join(" ")}`);
-  const run = seen.slice(1);
-  assert.ok(run.length >= 2, `slots on screen: ${seen.join(" ")}`);
-  for (let i = 1; i < run.length; ++i)
-    assert.ok(run[i] - run[i - 1] >= 1 && run[i] - run[i - 1] <= 2, `slots on screen: ${seen.join(" ")}`);
+  assert.ok(seen.length >= 2, `slots on screen: ${seen.join(" ")}`);
+  let next = 0;
+  for (const slot of seen) {
+    next = painted.indexOf(slot, next);
+    assert.ok(next >= 0, `slot ${slot} on screen out of the painted order: ${seen.join(" ")} / ${painted.join(" ")}`);
+    ++next;
+  }
 
   // Loading is said from before slot 0 shows until the first pass of the run.
   const texts = await page.evaluate(() => window.statusTexts);
