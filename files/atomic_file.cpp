@@ -12,6 +12,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -37,10 +38,14 @@ std::mutex& temporariesLock() {
   return lock;
 }
 
-std::set<std::string>& temporaries() {
-  static std::set<std::string> names;
+// Looked up by std::string_view, so that removing a name never allocates (it runs in
+// destructors, also when memory is short).
+std::set<std::string, std::less<>>& temporaries() {
+  static std::set<std::string, std::less<>> names;
   return names;
 }
+
+std::string_view viewOf(const QByteArray& name) { return {name.constData(), size_t(name.size())}; }
 
 QByteArray folderOf(const QByteArray& path) {
   const qsizetype slash = path.lastIndexOf('/');
@@ -66,10 +71,14 @@ QByteArray nameTemporary(int fd, const QByteArray& path) {
   std::lock_guard lock(temporariesLock());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray name = temporaryBeside(path);
-    if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
-      temporaries().insert(name.toStdString());
+    // Listed before it exists: listing may run out of memory, and then no name is left behind.
+    const std::string listed = name.toStdString();
+    temporaries().insert(listed);
+    if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
       return name;
-    }
+    const int linkError = errno;
+    temporaries().erase(listed);
+    errno = linkError;
     if (errno != EEXIST) return {};
   }
   return {};
@@ -90,12 +99,16 @@ int openTemporary(const QByteArray& path, QByteArray& named) {
   std::lock_guard lock(temporariesLock());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray name = temporaryBeside(path);
+    const std::string listed = name.toStdString();
+    temporaries().insert(listed);
     const int made = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (made >= 0) {
-      temporaries().insert(name.toStdString());
       named = name;
       return made;
     }
+    const int openError = errno;
+    temporaries().erase(listed);
+    errno = openError;
     if (errno != EEXIST) return -1;
   }
   return -1;
@@ -105,13 +118,15 @@ void removeTemporary(const QByteArray& name) {
   if (name.isEmpty()) return;
   std::lock_guard lock(temporariesLock());
   ::unlink(name.constData());
-  temporaries().erase(name.toStdString());
+  if (const auto listed = temporaries().find(viewOf(name)); listed != temporaries().end())
+    temporaries().erase(listed);
 }
 
 // Renames a listed temporary over `path`; 0 or the system's error number.
 int renameTemporary(const QByteArray& name, const QByteArray& path) {
   if (::rename(name.constData(), path.constData()) != 0) return errno;
-  temporaries().erase(name.toStdString());
+  if (const auto listed = temporaries().find(viewOf(name)); listed != temporaries().end())
+    temporaries().erase(listed);
   return 0;
 }
 
@@ -276,7 +291,16 @@ QByteArray writeTemporary(const QByteArray& path, const OutputTarget& target,
     error = failure(path, why);
     return QByteArray();
   };
-  if (const QString why = fill(fd, write); !why.isEmpty()) return abandon(why);
+  QString why;
+  try {
+    why = fill(fd, write);
+  } catch (...) {
+    // Out of memory while the content was made: nothing of it stays.
+    ::close(fd);
+    removeTemporary(named);
+    throw;
+  }
+  if (!why.isEmpty()) return abandon(why);
   if (!keepModeOf(fd, target.path, target.kind)) return abandon(reason(errno));
   if (sync && ::fsync(fd) != 0 && errno != EINVAL) return abandon(reason(errno));
   if (named.isEmpty()) {
@@ -366,7 +390,12 @@ bool FileSet::add(const QByteArray& path, const QByteArray& content, QString& er
       false, error);
   if (named.isEmpty()) return false;
   std::lock_guard lock(mutex_);
-  members_.push_back({named, target.path});
+  try {
+    members_.push_back({named, target.path});
+  } catch (...) {
+    removeTemporary(named);  // a member the set does not know would outlive it
+    throw;
+  }
   return true;
 }
 

@@ -4,6 +4,9 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include <memory>
+#include <new>
+
 #include "charts/diagrams.h"
 #include "charts/plot_axes.h"
 #include "frames/frame_renderer.h"
@@ -71,9 +74,11 @@ QStringList handoutPageTitles() {
   return titles;
 }
 
-bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
-                  const std::function<void()>& pageDone) {
-  QPdfWriter pdf(&device);
+namespace {
+
+// The pages through `painter`, inactive until here, into `pdf`.
+bool writePages(QPdfWriter& pdf, QPainter& painter, QString& error, const mechanism::PhysicalScale& scale,
+                const std::function<void()>& pageDone) {
   pdf.setTitle("velmirun: variable valve lift with constant duration");
   pdf.setCreator("velmirun-frames");
   pdf.setResolution(600);
@@ -92,7 +97,6 @@ bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalSc
        "right to follow one revolution of the cam."}};
   for (Diagram& diagram : diagrams(scale)) pages.push_back(std::move(diagram));
 
-  QPainter painter;
   if (!painter.begin(&pdf)) {
     error = "cannot start the PDF";
     return false;
@@ -122,6 +126,25 @@ bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalSc
     if (pageDone) pageDone();
   }
   return painter.end();
+}
+
+}  // namespace
+
+bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
+                  const std::function<void()>& pageDone) {
+  auto pdf = std::make_unique<QPdfWriter>(&device);
+  auto painter = std::make_unique<QPainter>();
+  try {
+    return writePages(*pdf, *painter, error, scale, pageDone);
+  } catch (const std::bad_alloc&) {
+    // Ending the painter finishes the page, which writes and allocates again: from a
+    // destructor that would end the program. Out of memory, both are let go unfinished.
+    if (painter->isActive()) {
+      [[maybe_unused]] QPainter* unfinished = painter.release();
+      [[maybe_unused]] QPdfWriter* unwritten = pdf.release();
+    }
+    throw;
+  }
 }
 
 }  // namespace velmirun::tool

@@ -16,7 +16,8 @@ namespace velmirun::tool {
 // Page titles, in order, as the PDF shows them.
 QStringList handoutPageTitles();
 
-// Writes the PDF to `device`; `pageDone` (if given) is called after each page.
+// Writes the PDF to `device`; `pageDone` (if given) is called after each page. Throws
+// std::bad_alloc when memory runs out, with part of a document written.
 bool writeHandout(QIODevice& device, QString& error,
                   const mechanism::PhysicalScale& scale = mechanism::defaultPhysicalScale(),
                   const std::function<void()>& pageDone = {});

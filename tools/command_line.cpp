@@ -18,6 +18,11 @@ namespace velmirun::tool {
 
 namespace {
 
+QString& madeNow() {
+  static QString what;
+  return what;
+}
+
 void printLine(const QString& text) {
   const QByteArray bytes = nativeBytes(text) + '\n';
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
@@ -65,6 +70,7 @@ std::optional<QByteArray> outputDirectory(const QString& command, const QString&
     status = fail(error);
     return std::nullopt;
   }
+  madeNow() = QString("the files in %1").arg(argument);
   return path;
 }
 
@@ -72,7 +78,10 @@ std::optional<QByteArray> outputFile(const QString& command, const QString& argu
                                      const QStringList& extensions, int& status) {
   const QByteArray path = nativeBytes(argument);
   const OutputTarget target = outputTarget(path);
-  if (target.kind == OutputKind::Stream) return path;
+  if (target.kind == OutputKind::Stream) {
+    madeNow() = argument == "-" ? QString("standard output") : argument;
+    return path;
+  }
   if (target.kind == OutputKind::Refused) {
     status = fail(QString("cannot write %1: %2").arg(argument, target.why));
     return std::nullopt;
@@ -103,8 +112,11 @@ std::optional<QByteArray> outputFile(const QString& command, const QString& argu
     status = fail(error);
     return std::nullopt;
   }
+  madeNow() = argument;
   return path;
 }
+
+QString outputBeingMade() { return madeNow(); }
 
 std::optional<QString> nearestSubcommand(const QString& word, const QStringList& names) {
   const QString typed = word.toLower();

@@ -43,10 +43,13 @@ int runDiagramsCommand(const QStringList& arguments) {
   QString error;
   FileSet set;
   for (const Diagram& diagram : diagrams(*units)) {
+    const QByteArray path = pathIn(*dir, diagram.name + "." + extension);
+    QString why;
     const QByteArray content = extension == "svg"
-                                   ? svgDrawing(diagram.size, *ratio, diagram.title, diagram.paint)
-                                   : pngDrawing(diagram.size, *ratio, diagram.paint);
-    if (!set.add(pathIn(*dir, diagram.name + "." + extension), content, error)) return fail(error);
+                                   ? svgDrawing(diagram.size, *ratio, diagram.title, diagram.paint, &why)
+                                   : pngDrawing(diagram.size, *ratio, diagram.paint, &why);
+    if (content.isEmpty()) return fail(QString("cannot make %1: %2").arg(argumentFromBytes(path), why));
+    if (!set.add(path, content, error)) return fail(error);
   }
   return set.commit(error) ? kStatusOk : fail(error);
 }

@@ -195,6 +195,46 @@ else
   echo "note: strace missing; syncing not checked"
 fi
 
+# --- Short of memory -----------------------------------------------------------------------
+# Under `ulimit -v LIMIT` (kB) a run either writes everything whole (status 0) or fails with
+# status 1 and one line that says memory ran out, never an abort or a crash; either way no empty
+# file and no temporary is left, and the files that were there (OLD) keep their content unless
+# the run succeeded. How far a run gets depends on the threads' timing, not the outcome's form.
+#   name               limit   old files                        arguments
+while IFS='|' read -r name limit olds args; do
+  mkdir -p "$work/$name"
+  for old in $olds; do echo old >"$work/$name/$old"; done
+  eval "set -- $args"
+  (cd "$work/$name" && ulimit -v "$limit" && timeout 300 "$tool" "$@" >/dev/null 2>"$work/$name.err")
+  status=$?
+  err=$(cat "$work/$name.err")
+  kept=true replaced=true
+  for old in $olds; do
+    [[ $(head -c 8 "$work/$name/$old" | tr -d "\\0") == old ]] && replaced=false || kept=false
+  done
+  problem=""
+  case $status in
+    0) [[ -z $err ]] && $replaced || problem="status 0 with stderr or an old file left" ;;
+    1) [[ $(wc -l <"$work/$name.err") -eq 1 && $err == "velmirun-frames: "*"out of memory"* ]] && $kept &&
+         [[ $(ls -A "$work/$name" | sort | tr '\n' ' ') == "$(tr ' ' '\n' <<<"$olds" | sort | tr '\n' ' ')" ]] ||
+         problem="failed without one line about memory, or the folder changed" ;;
+    *) problem="status $status" ;;
+  esac
+  [[ -n $(find "$work/$name" -empty -type f) || -n $(ls -A "$work/$name" | grep '^\.velmirun') ]] &&
+    problem+=" empty files or temporaries left;"
+  [[ -z $problem ]] || fail "$name: $problem; stderr: $err; files: $(ls -lA "$work/$name" | tail -n +2 | tr '\n' ';')"
+done <<'EOF2'
+starved_frames|250000|lift-1-phase-0.png lift-1-phase-3.png|frames --lift 1 --phases 4 --scale 8 .
+starved_diagrams|250000|valve-lift.png forces.png|diagrams --scale 8 .
+starved_default|140000|slot-00.png contact-sheet.png|.
+starved_default_less|120000|slot-53.png valve-lift.png|.
+starved_handout|250000|h.pdf|handout h.pdf
+starved_animation|250000|a.gif|animation --scale 8 --phases 4 a.gif
+starved_animation_less|100000|a.webp|animation --phases 4 a.webp
+starved_lesson|100000|l.html|lesson l.html
+starved_page|100000|p.html|page p.html
+EOF2
+
 # --- Mistyped subcommands ------------------------------------------------------------------
 while IFS='|' read -r name err_re args; do
   run "$name" 2 "$err_re"$'\n'"Try 'velmirun-frames --help'" -- $args && expect "$name" '[[ -z $(ls -A) ]]'
