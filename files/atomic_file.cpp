@@ -25,7 +25,7 @@ namespace {
 QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QString failure(const QByteArray& path, const QString& why) {
-  return QString("cannot write %1: %2").arg(argumentFromBytes(path), why);
+  return QString("cannot write %1: %2").arg(shownName(path), why);
 }
 
 // --- Temporary names -------------------------------------------------------------------------
@@ -266,7 +266,7 @@ bool checkFolder(const QByteArray& dir, QString& error) {
   QByteArray named;
   const int fd = openTemporary(pathIn(dir, "probe"), named);
   if (fd < 0) {
-    error = QString("cannot write into %1: %2").arg(argumentFromBytes(dir), reason(errno));
+    error = QString("cannot write into %1: %2").arg(shownName(dir), reason(errno));
     return false;
   }
   ::close(fd);

@@ -45,12 +45,12 @@ bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double
     try {
       const QByteArray content = frameFile(file, index, format, scale, drawn, why);
       if (content.isEmpty()) {
-        why = QString("cannot make %1: %2").arg(argumentFromBytes(file.path), why);
+        why = QString("cannot make %1: %2").arg(shownName(file.path), why);
       } else {
         ok = set.add(file.path, content, why);
       }
     } catch (const std::bad_alloc&) {
-      why = QString("cannot make %1: out of memory").arg(argumentFromBytes(file.path));
+      why = QString("cannot make %1: out of memory").arg(shownName(file.path));
     }
     std::lock_guard lock(mutex);
     if (!ok && !failed.exchange(true)) error = why;

@@ -64,7 +64,7 @@ int runDefaultExport(const QStringList& arguments) {
     QString why;
     const QByteArray content = pngFile(picture, &why);
     if (content.isEmpty()) {
-      error = QString("cannot make %1: %2").arg(argumentFromBytes(path), why);
+      error = QString("cannot make %1: %2").arg(shownName(path), why);
       return false;
     }
     return set.add(path, content, error);

@@ -39,7 +39,7 @@ int runPageCommand(const QStringList& arguments) {
   int status = kStatusOk;
   const QString scaleText = command.parser().value(scale);
   if (scaleText != "1" && scaleText != "2")
-    return usageError(command.name(), QString("--scale must be 1 or 2, not '%1'").arg(scaleText));
+    return usageError(command.name(), QString("--scale must be 1 or 2, not %1").arg(quotedName(scaleText)));
   const int pixelRatio = scaleText.toInt();
   const auto q = command.number(quality, kDefaultQuality, 1.0, 100.0, status);
   if (!q) return status;
@@ -64,7 +64,7 @@ int runPageCommand(const QStringList& arguments) {
       });
   for (const Encoded& picture : pictures)
     if (picture.bytes.isEmpty())
-      return fail(QString("cannot encode the pictures for %1: %2").arg(file, picture.why));
+      return fail(QString("cannot encode the pictures for %1: %2").arg(shownName(file), picture.why));
 
   QString error;
   std::vector<QByteArray> files;

@@ -91,12 +91,13 @@ int runCommand(int argc, char** argv) {
     struct stat info {};
     if (!first.startsWith('-') && ::stat(nativeBytes(first).constData(), &info) != 0) {
       if (const auto nearest = nearestSubcommand(first, names))
-        return usageError({}, QString("'%1' is not a subcommand; did you mean '%2'?").arg(first, *nearest));
+        return usageError(
+            {}, QString("%1 is not a subcommand; did you mean '%2'?").arg(quotedName(first), *nearest));
       if (arguments.size() == 2)
         return usageError({},
-                          QString("'%1' is neither a subcommand nor an existing directory: output directory "
-                                  "%1 does not exist")
-                              .arg(first));
+                          QString("%1 is neither a subcommand nor an existing directory: output directory "
+                                  "%2 does not exist")
+                              .arg(quotedName(first), shownName(first)));
     }
   }
   return runDefaultExport(arguments);

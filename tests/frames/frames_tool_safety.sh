@@ -78,6 +78,7 @@ keeps_mode_behind_link 604 022 link
 EOF
 
 # --- Special paths -------------------------------------------------------------------------
+mkdir -p "$work/quoted_bytes/t"$'\xff\u202e'.csv
 mkdir -p "$work/symlink" "$work/dangling" "$work/fifo" "$work/directory" "$work/socket" "$work/block" "$work/chardev"
 ln -s real.gif "$work/symlink/link.gif" && echo old >"$work/symlink/real.gif"
 ln -s made.gif "$work/dangling/link.gif"
@@ -194,6 +195,29 @@ if command -v strace >/dev/null; then
 else
   echo "note: strace missing; syncing not checked"
 fi
+
+# --- Names with control characters ----------------------------------------------------------
+# An argument or a path in a message is shown in the shell's $'...' form when it holds
+# characters a terminal would act on, so every message stays one visible line per line.
+#   name           status first line of stderr, exactly                         arguments
+while IFS='|' read -r name status want args; do
+  mkdir -p "$work/$name"
+  eval "set -- $args"
+  (cd "$work/$name" && "$tool" "$@" >/dev/null 2>"$work/$name.err")
+  got=$?
+  first=$(head -n 1 "$work/$name.err")
+  [[ $got -eq $status && $first == "$want" && -z $(tr -d '\n' <"$work/$name.err" | tr -d '[:print:]') ]] ||
+    fail "$name: status $got, expected $status; stderr: $(od -c "$work/$name.err" | head -5)"
+done <<'EOF2'
+quoted_outdir|2|velmirun-frames: output directory $'D\E[31mred\nx' does not exist; expected an existing directory|frames $'D\e[31mred\nx'
+quoted_typo|2|velmirun-frames: $'bogu\x01s' is neither a subcommand nor an existing directory: output directory $'bogu\x01s' does not exist|$'bogu\x01s'
+quoted_option|2|velmirun-frames: Unknown option $'col\bour'.|$'--col\bour' .
+quoted_format|2|velmirun-frames: --format must be png or svg, not $'p\rng'|frames --format $'p\rng' .
+quoted_lift|2|velmirun-frames: --lift must be a number from 0 to 2 or 'all', not $'one\E[2J'|frames --lift $'one\e[2J' .
+quoted_file_name|2|velmirun-frames: cannot tell the format of $'a\tb.mp4'; name it .webp or .gif, or give --format|animation $'a\tb.mp4'
+quoted_folder|2|velmirun-frames: the directory $'no\nwhere' for $'no\nwhere/p.html' does not exist; expected a file in an existing directory|page $'no\nwhere/p.html'
+quoted_bytes|1|velmirun-frames: cannot write $'t\xff\u202e.csv': Is a directory|table $'t\xff\u202e.csv'
+EOF2
 
 # --- Short of memory -----------------------------------------------------------------------
 # Under `ulimit -v LIMIT` (kB) a run either writes everything whole (status 0) or fails with
