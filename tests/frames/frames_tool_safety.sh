@@ -151,9 +151,11 @@ long=$(printf 'n%.0s' $(seq 251)).gif
 run long_name 0 "" -- "${small_gif[@]}" "$long" && run long_name 0 "" -- "${small_gif[@]}" "$long" &&
   expect long_name "is_gif $long && [[ \$(ls -A) == $long ]]"
 
-# SIGINT and SIGTERM remove every temporary: the signal goes in once a temporary of the set is
-# there for certain, and the folder is empty afterwards.
-for signal in INT:130 TERM:143 HUP:129; do
+# Every signal that ends the program by default removes every temporary, and the program then
+# ends by that signal: the signal goes in once a temporary of the set is there for certain,
+# and the folder is empty afterwards. (SIGQUIT would leave a core file: none is wanted here.)
+ulimit -c 0
+for signal in INT:130 TERM:143 HUP:129 QUIT:131 USR1:138 USR2:140 ALRM:142 VTALRM:154 PROF:155; do
   name=signal_${signal%:*}
   mkdir -p "$work/$name"
   "$tool" frames --phases 3600 "$work/$name" 2>"$work/$name.err" &
@@ -168,6 +170,41 @@ for signal in INT:130 TERM:143 HUP:129; do
   [[ $status -eq ${signal#*:} && -z $(ls -A "$work/$name") ]] ||
     fail "$name: status $status, expected ${signal#*:}; left: $(ls -A "$work/$name" | head -3)"
 done
+
+# Hitting the soft processor-time limit (SIGXCPU) is a signal like the others.
+mkdir -p "$work/signal_XCPU"
+(ulimit -S -t 3 && exec "$tool" frames --phases 3600 "$work/signal_XCPU" 2>"$work/signal_XCPU.err")
+status=$?
+[[ $status -eq 152 && -z $(ls -A "$work/signal_XCPU") ]] ||
+  fail "signal_XCPU: status $status, expected 152; left: $(ls -A "$work/signal_XCPU" | head -3)"
+
+# A run killed outright (SIGKILL, nothing runs) leaves its temporaries. In a PID namespace the
+# next run has the same process number; it must neither trip over them nor keep them: they
+# belong to a run that has ended, and it removes them.
+if unshare --pid --fork true 2>/dev/null; then
+  while IFS='|' read -r name listing args; do
+    mkdir -p "$work/$name"
+    (cd "$work/$name" && exec unshare --pid --fork "$tool" frames --phases 3600 . 2>/dev/null) &
+    outer=$!
+    for _ in $(seq 600); do
+      [[ $(ls -A "$work/$name" | wc -l) -gt 150 ]] && break
+      sleep 0.1
+    done
+    kill -KILL $(cat /proc/$outer/task/$outer/children)
+    wait $outer
+    left=$(ls -A "$work/$name" | wc -l)
+    (cd "$work/$name" && unshare --pid --fork "$tool" $args >/dev/null 2>"$work/$name.err")
+    status=$?
+    [[ $left -gt 150 && $status -eq 0 && $(ls -A "$work/$name" | tr '\n' ' ') == "$listing " ]] ||
+      fail "$name: $left left by the killed run; status $status, $(cat "$work/$name.err"); now: $(ls -A "$work/$name" | head -3 | tr '\n' ' ')"
+  done <<'EOF2'
+stale_table|t.csv|table t.csv
+stale_frames|lift-0-phase-0.png lift-0-phase-1.png|frames --lift 0 --phases 2 .
+stale_animation|cycle.gif|animation --lift 2 --phases 2 cycle.gif
+EOF2
+else
+  echo "note: no PID namespace could be made here; leftovers of killed runs not checked"
+fi
 
 # A set that fails (a full disk) leaves the folder as it was: no part of the set, the old
 # file untouched.
