@@ -50,6 +50,10 @@ bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&
 // The same for content that is ready.
 bool writeAtomically(const QByteArray& path, const QByteArray& content, QString& error);
 
+// Temporaries are named .velmirun-RUN-N.tmp, RUN random per run; while a run lives it holds an
+// flock on .velmirun-RUN.lock in each folder it writes into. Its first temporary in a folder
+// removes the leftovers of runs there whose lock is free: runs that have ended.
+
 // Files that appear together or not at all: each is written under a temporary name as it
 // comes, and all are renamed at commit(). What was not committed is removed. add() may be
 // called from several threads.
@@ -75,8 +79,10 @@ private:
 // `name` inside the directory `dir`, both as the system takes them.
 QByteArray pathIn(const QByteArray& dir, const QString& name);
 
-// From now on SIGINT, SIGTERM and SIGHUP remove every temporary file still there and end the
-// program with status 128 + the signal's number. Call first in main(), before any thread starts.
+// From now on every signal that ends the program by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGUSR1, SIGALRM, SIGXCPU, ... and faults) first removes every temporary file still there,
+// then ends it by the same signal. The run's lock files go at its normal end. Call first in
+// main(), before any thread starts.
 void removeTemporariesOnSignals();
 
 }  // namespace velmirun::tool

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -147,7 +148,12 @@ private:
 };
 
 int writeToBuffer(GifFileType* gif, const GifByteType* bytes, int length) {
-  static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+  // No exception may cross giflib's C frames: a short count is its write error.
+  try {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   return length;
 }
 
@@ -212,6 +218,7 @@ struct GifAnimation::State {
 
   bool put(const QImage& frame) {
     const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull()) return false;  // no memory for the converted pixels
     const int w = size.width(), h = size.height();
     std::vector<uint8_t> indices(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {

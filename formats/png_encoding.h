@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 namespace velmirun::tool {
 
-// The picture as an 8-bit RGB PNG file (alpha is dropped); empty if libpng fails.
-QByteArray encodePng(const QImage& image);
+// The picture as an 8-bit RGB PNG file (alpha is dropped). Empty if there is no picture (a
+// null image) or libpng fails; then `error`, if given, says why in a few words.
+QByteArray encodePng(const QImage& image, QString* error = nullptr);
 
 }  // namespace velmirun::tool

@@ -22,6 +22,7 @@ bool configure(WebPConfig& config, const WebPQuality& quality) {
 bool importPicture(WebPPicture& picture, const QImage& image) {
   if (!WebPPictureInit(&picture)) return false;
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  if (argb.isNull()) return false;  // no picture, or no memory for the converted pixels
   picture.use_argb = 1;
   picture.width = argb.width();
   picture.height = argb.height();
@@ -35,18 +36,35 @@ bool importPicture(WebPPicture& picture, const QImage& image) {
 
 }  // namespace
 
-QByteArray encodeWebP(const QImage& image, const WebPQuality& quality) {
+QByteArray encodeWebP(const QImage& image, const WebPQuality& quality, QString* error) {
+  const auto failed = [error](const char* why) {
+    if (error) *error = why;
+    return QByteArray();
+  };
   WebPConfig config;
   WebPPicture picture;
-  if (!configure(config, quality) || !importPicture(picture, image)) return {};
+  if (!configure(config, quality)) return failed("the WebP settings are refused");
+  // A null image is what Qt gives when the pixels could not be allocated.
+  if (!importPicture(picture, image)) return failed("out of memory for the picture");
   WebPMemoryWriter writer;
   WebPMemoryWriterInit(&writer);
   picture.writer = WebPMemoryWrite;
   picture.custom_ptr = &writer;
   const bool ok = WebPEncode(&config, &picture) != 0;
+  const WebPEncodingError encodeError = picture.error_code;
   WebPPictureFree(&picture);
-  QByteArray file =
-      ok ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size)) : QByteArray();
+  if (!ok) {
+    WebPMemoryWriterClear(&writer);
+    return failed(encodeError == VP8_ENC_ERROR_OUT_OF_MEMORY ? "out of memory in the WebP encoder"
+                                                             : "the WebP encoder failed");
+  }
+  QByteArray file;
+  try {
+    file = QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size));
+  } catch (...) {
+    WebPMemoryWriterClear(&writer);
+    throw;
+  }
   WebPMemoryWriterClear(&writer);
   return file;
 }

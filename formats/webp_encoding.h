@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include <memory>
 
@@ -17,8 +18,8 @@ struct WebPQuality {
   int method = 4;         // 0 (fast) .. 6 (small)
 };
 
-// The picture as a WebP file; empty if libwebp refuses it.
-QByteArray encodeWebP(const QImage& image, const WebPQuality& quality = {});
+// The picture as a WebP file; empty if libwebp refuses it, with `error` (if given) saying why.
+QByteArray encodeWebP(const QImage& image, const WebPQuality& quality = {}, QString* error = nullptr);
 
 // An animation built one frame at a time, all frames the same size, looping forever.
 class WebPAnimation {

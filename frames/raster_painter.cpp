@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "frames/frame_renderer.h"
 #include "frames/palette.h"
@@ -37,6 +39,8 @@ Sprite makeSprite(QRectF bounds, qreal dpr, Paint paint) {
   bounds = QRectF(QPointF(std::floor(bounds.left()), std::floor(bounds.top())),
                   QPointF(std::ceil(bounds.right()), std::ceil(bounds.bottom())));
   QImage image((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  // A null image here would leave the part out of every picture drawn from the sprite.
+  if (image.isNull()) throw std::bad_alloc();
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::transparent);
   QPainter p(&image);
@@ -153,8 +157,25 @@ void paintPose(QPainter& p, const mech::Pose& pose) {
   }
 }
 
+namespace {
+
+// Qt's raster engine does not check all of its own allocations while it fills shapes: short
+// of memory it crashes instead of failing. A picture is painted only when this much more (its
+// pixels twice over, and room for the painter) could be had a moment before.
+void requireHeadroom(QSize pixels) {
+  constexpr size_t kPainterRoom = size_t(16) << 20;
+  void* probe =
+      std::malloc(kPainterRoom + 2 * sizeof(QRgb) * size_t(pixels.width()) * size_t(pixels.height()));
+  if (!probe) throw std::bad_alloc();
+  std::free(probe);
+}
+
+}  // namespace
+
 QImage renderPose(const mech::Pose& pose, qreal devicePixelRatio) {
+  requireHeadroom(QSize(kFrameWidth, kFrameHeight) * devicePixelRatio);
   QImage image(QSize(kFrameWidth, kFrameHeight) * devicePixelRatio, QImage::Format_RGB32);
+  if (image.isNull()) throw std::bad_alloc();  // Qt's answer when the pixels cannot be had
   image.setDevicePixelRatio(devicePixelRatio);
   QPainter painter(&image);
   paintPose(painter, pose);

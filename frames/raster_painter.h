@@ -19,6 +19,7 @@ QImage renderFrame(int slot, qreal devicePixelRatio = 1.0);
 void paintFrame(QImage& image, int slot);
 
 // Draws the mechanism in any pose: (512 × dpr) × (384 × dpr) pixels, logical 512 × 384.
+// Throws std::bad_alloc when the pixels (of the picture or of a part drawn once) cannot be had.
 QImage renderPose(const mechanism::Pose& pose, qreal devicePixelRatio = 1.0);
 
 // Paints the mechanism in `pose` onto a black 512 × 384 logical area.

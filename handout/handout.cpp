@@ -6,6 +6,8 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "charts/diagrams.h"
@@ -132,15 +134,16 @@ void paintHandoutPage(QPainter& painter, const Diagram& page, const QRectF& area
   painter.restore();
 }
 
-bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
-                  const std::function<void()>& pageDone) {
-  QPdfWriter pdf(&device);
+namespace {
+
+// The pages through `painter`, inactive until here, into `pdf`.
+bool writePages(QPdfWriter& pdf, QPainter& painter, QString& error, const mechanism::PhysicalScale& scale,
+                const std::function<void()>& pageDone) {
   pdf.setTitle("velmirun: variable valve lift, constant timing at the seat");
   pdf.setCreator("velmirun-frames");
   pdf.setResolution(int(kResolution));
   pdf.setPageLayout(pageLayout());
   const std::vector<Diagram> pages = handoutPages(scale);
-  QPainter painter;
   if (!painter.begin(&pdf)) {
     error = "cannot start the PDF";
     return false;
@@ -155,6 +158,25 @@ bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalSc
     if (pageDone) pageDone();
   }
   return painter.end();
+}
+
+}  // namespace
+
+bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
+                  const std::function<void()>& pageDone) {
+  auto pdf = std::make_unique<QPdfWriter>(&device);
+  auto painter = std::make_unique<QPainter>();
+  try {
+    return writePages(*pdf, *painter, error, scale, pageDone);
+  } catch (const std::bad_alloc&) {
+    // Ending the painter finishes the page, which writes and allocates again: from a
+    // destructor that would end the program. Out of memory, both are let go unfinished.
+    if (painter->isActive()) {
+      [[maybe_unused]] QPainter* unfinished = painter.release();
+      [[maybe_unused]] QPdfWriter* unwritten = pdf.release();
+    }
+    throw;
+  }
 }
 
 }  // namespace velmirun::tool

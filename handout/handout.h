@@ -33,7 +33,8 @@ QRectF handoutPrintArea();
 // its lines take.
 void paintHandoutPage(QPainter& painter, const Diagram& page, const QRectF& area);
 
-// Writes the PDF to `device`; `pageDone` (if given) is called after each page.
+// Writes the PDF to `device`; `pageDone` (if given) is called after each page. Throws
+// std::bad_alloc when memory runs out, with part of a document written.
 bool writeHandout(QIODevice& device, QString& error,
                   const mechanism::PhysicalScale& scale = mechanism::defaultPhysicalScale(),
                   const std::function<void()>& pageDone = {});

@@ -16,18 +16,22 @@ namespace velmirun::tool {
 
 using Drawing = std::function<void(QPainter&)>;
 
-// A picture as a PNG file, quick to write.
-QByteArray pngFile(const QImage& image);
+// A picture as a PNG file, quick to write. Empty if it cannot be made (a null image is one
+// whose pixels could not be allocated); then `error`, if given, says why.
+QByteArray pngFile(const QImage& image, QString* error = nullptr);
 
 // The frame picture of `pose` at (512 × scale) × (384 × scale) pixels, the whole picture at
 // every scale: below 1 it is drawn at full size and shrunk, each pixel the mean of the
-// pixels it covers.
+// pixels it covers. Throws std::bad_alloc when the pixels cannot be had.
 QImage framePicture(const mechanism::Pose& pose, double scale);
 
-// A PNG of (size × scale) pixels, the whole drawing at every scale.
-QByteArray pngDrawing(QSize size, double scale, const Drawing& paint);
-// An SVG whose user units are the drawing's, shown at size × scale pixels.
-QByteArray svgDrawing(QSize size, double scale, const QString& title, const Drawing& paint);
+// A PNG of (size × scale) pixels, the whole drawing at every scale; empty if it cannot be
+// made, with `error` (if given) saying why.
+QByteArray pngDrawing(QSize size, double scale, const Drawing& paint, QString* error = nullptr);
+// An SVG whose user units are the drawing's, shown at size × scale pixels; empty if it cannot
+// be made, with `error` (if given) saying why.
+QByteArray svgDrawing(QSize size, double scale, const QString& title, const Drawing& paint,
+                      QString* error = nullptr);
 // Maps the drawing's area onto `target`, as large as fits with its proportions kept, centred.
 void fitInto(QPainter& painter, QSize size, const QRectF& target);
 

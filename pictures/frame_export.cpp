@@ -6,13 +6,28 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <numeric>
 
 #include "files/atomic_file.h"
+#include "files/native_names.h"
 #include "pictures/drawing_output.h"
 #include "pictures/svg_frame.h"
 
 namespace velmirun::tool {
+
+namespace {
+
+// Draws and encodes one file; empty with `why` set if it cannot be made.
+QByteArray frameFile(const FrameFile& file, int index, FrameFormat format, double scale,
+                     const std::function<void(int, const QImage&)>& drawn, QString& why) {
+  if (format == FrameFormat::Svg) return svgFrame(file.pose, scale, &why);
+  const QImage picture = framePicture(file.pose, scale);
+  if (drawn) drawn(index, picture);
+  return pngFile(picture, &why);
+}
+
+}  // namespace
 
 bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double scale, FileSet& set,
                  const std::function<void()>& fileWritten, QString& error,
@@ -24,16 +39,19 @@ bool writeFrames(const std::vector<FrameFile>& files, FrameFormat format, double
   QtConcurrent::blockingMap(order, [&](int index) {
     if (failed) return;
     const FrameFile& file = files[size_t(index)];
-    QByteArray content;
-    if (format == FrameFormat::Svg) {
-      content = svgFrame(file.pose, scale);
-    } else {
-      const QImage picture = framePicture(file.pose, scale);
-      if (drawn) drawn(index, picture);
-      content = pngFile(picture);
-    }
     QString why;
-    const bool ok = set.add(file.path, content, why);
+    bool ok = false;
+    // Short of memory, one picture fails and the others stop: the message says which.
+    try {
+      const QByteArray content = frameFile(file, index, format, scale, drawn, why);
+      if (content.isEmpty()) {
+        why = QString("cannot make %1: %2").arg(shownName(file.path), why);
+      } else {
+        ok = set.add(file.path, content, why);
+      }
+    } catch (const std::bad_alloc&) {
+      why = QString("cannot make %1: out of memory").arg(shownName(file.path));
+    }
     std::lock_guard lock(mutex);
     if (!ok && !failed.exchange(true)) error = why;
     if (ok && fileWritten) fileWritten();

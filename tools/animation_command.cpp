@@ -51,11 +51,12 @@ int runAnimationCommand(const QStringList& arguments) {
       command.parser().isSet(format) ? command.parser().value(format) : QFileInfo(file).suffix().toLower();
   const auto container = animationFormatNamed(kind);
   if (!container)
-    return usageError(command.name(), command.parser().isSet(format)
-                                          ? QString("--format must be webp or gif, not '%1'").arg(kind)
-                                          : QString("cannot tell the format of '%1'; name it .webp or .gif, "
-                                                    "or give --format")
-                                                .arg(file));
+    return usageError(command.name(),
+                      command.parser().isSet(format)
+                          ? QString("--format must be webp or gif, not %1").arg(quotedName(kind))
+                          : QString("cannot tell the format of %1; name it .webp or .gif, "
+                                    "or give --format")
+                                .arg(quotedName(file)));
   const auto path = outputFile(command.name(), file, {}, status);
   if (!path) return status;
 
@@ -84,13 +85,13 @@ int runAnimationCommand(const QStringList& arguments) {
     for (const QImage& frame : frames) {
       if (!writer->add(frame)) {
         next.waitForFinished();
-        return fail(QString("cannot encode the animation for %1").arg(file));
+        return fail(QString("cannot encode the animation for %1").arg(shownName(file)));
       }
       progress.step();
     }
   }
   const QByteArray content = writer->finish();
-  if (content.isEmpty()) return fail(QString("cannot encode the animation for %1").arg(file));
+  if (content.isEmpty()) return fail(QString("cannot encode the animation for %1").arg(shownName(file)));
   QString error;
   if (!writeAtomically(*path, content, error)) return fail(error);
   return kStatusOk;

@@ -18,8 +18,14 @@ namespace velmirun::tool {
 
 namespace {
 
+QString& madeNow() {
+  static QString what;
+  return what;
+}
+
 void printLine(const QString& text) {
-  const QByteArray bytes = nativeBytes(text) + '\n';
+  // Whatever the message carries, it stays one line that does nothing to the terminal.
+  const QByteArray bytes = nativeBytes(printableLine(text)) + '\n';
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
@@ -46,17 +52,17 @@ std::optional<QByteArray> outputDirectory(const QString& command, const QString&
   const QByteArray path = nativeBytes(argument);
   struct stat info {};
   if (::stat(path.constData(), &info) != 0) {
-    status = usageError(
-        command, QString("output directory %1 does not exist; expected an existing directory").arg(argument));
+    status = usageError(command, QString("output directory %1 does not exist; expected an existing directory")
+                                     .arg(shownName(argument)));
     return std::nullopt;
   }
   if (!S_ISDIR(info.st_mode)) {
-    status =
-        usageError(command, QString("%1 is not a directory; expected an existing directory").arg(argument));
+    status = usageError(
+        command, QString("%1 is not a directory; expected an existing directory").arg(shownName(argument)));
     return std::nullopt;
   }
   if (::access(path.constData(), W_OK) != 0) {
-    status = usageError(command, QString("output directory %1 is not writable").arg(argument));
+    status = usageError(command, QString("output directory %1 is not writable").arg(shownName(argument)));
     return std::nullopt;
   }
   // Trying is the only sure test: root passes access() on read-only and virtual file systems.
@@ -65,6 +71,7 @@ std::optional<QByteArray> outputDirectory(const QString& command, const QString&
     status = fail(error);
     return std::nullopt;
   }
+  madeNow() = QString("the files in %1").arg(shownName(argument));
   return path;
 }
 
@@ -72,9 +79,12 @@ std::optional<QByteArray> outputFile(const QString& command, const QString& argu
                                      const QStringList& extensions, int& status) {
   const QByteArray path = nativeBytes(argument);
   const OutputTarget target = outputTarget(path);
-  if (target.kind == OutputKind::Stream) return path;
+  if (target.kind == OutputKind::Stream) {
+    madeNow() = argument == "-" ? QString("standard output") : shownName(argument);
+    return path;
+  }
   if (target.kind == OutputKind::Refused) {
-    status = fail(QString("cannot write %1: %2").arg(argument, target.why));
+    status = fail(QString("cannot write %1: %2").arg(shownName(argument), target.why));
     return std::nullopt;
   }
   const QString suffix = QFileInfo(argument).suffix().toLower();
@@ -83,7 +93,7 @@ std::optional<QByteArray> outputFile(const QString& command, const QString& argu
     for (const QString& extension : extensions) expected << "." + extension;
     status = usageError(command,
                         QString("%1 does not end in %2; name the file so, or give '-' for standard output")
-                            .arg(argument, expected.join(" or ")));
+                            .arg(shownName(argument), expected.join(" or ")));
     return std::nullopt;
   }
   const qsizetype slash = target.path.lastIndexOf('/');
@@ -95,7 +105,7 @@ std::optional<QByteArray> outputFile(const QString& command, const QString& argu
     status =
         usageError(command, QString("the directory %1 for %2 does not exist; expected a file in an existing "
                                     "directory")
-                                .arg(argumentFromBytes(folder), argument));
+                                .arg(shownName(folder), shownName(argument)));
     return std::nullopt;
   }
   QString error;
@@ -103,8 +113,11 @@ std::optional<QByteArray> outputFile(const QString& command, const QString& argu
     status = fail(error);
     return std::nullopt;
   }
+  madeNow() = shownName(argument);
   return path;
 }
+
+QString outputBeingMade() { return madeNow(); }
 
 std::optional<QString> nearestSubcommand(const QString& word, const QStringList& names) {
   const QString typed = word.toLower();
@@ -157,7 +170,13 @@ void CommandParser::addPositional(const QString& name, const QString& descriptio
 }
 
 std::optional<int> CommandParser::parse(const QStringList& arguments, int positionals) {
-  if (!parser_.parse(arguments)) return usageError(command_, parser_.errorText());
+  if (!parser_.parse(arguments)) {
+    // Qt's message would carry the option as typed, control characters and all.
+    const QStringList unknown = parser_.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return usageError(command_, QString("Unknown option %1.").arg(quotedName(unknown.first())));
+    return usageError(command_, parser_.errorText());
+  }
   if (parser_.isSet("help")) {
     QString usage = parser_.helpText();
     // The parser names the program by its path; users call it by its name.
@@ -177,8 +196,9 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, int positi
   const qsizetype given = parser_.positionalArguments().size();
   if (given < positionals) return usageError(command_, QString("missing %1").arg(missingName_));
   if (given > positionals)
-    return usageError(command_,
-                      QString("unexpected argument '%1'").arg(parser_.positionalArguments()[positionals]));
+    return usageError(
+        command_,
+        QString("unexpected argument %1").arg(quotedName(parser_.positionalArguments()[positionals])));
   return std::nullopt;
 }
 
@@ -189,11 +209,11 @@ std::optional<double> CommandParser::number(const QCommandLineOption& option, do
   bool ok = false;
   const double value = text.toDouble(&ok);
   if (ok && value >= min && value <= max) return value;
-  status = usageError(command_, QString("--%1 must be a number from %2 to %3, not '%4'")
+  status = usageError(command_, QString("--%1 must be a number from %2 to %3, not %4")
                                     .arg(option.names().constFirst())
                                     .arg(min)
                                     .arg(max)
-                                    .arg(text));
+                                    .arg(quotedName(text)));
   return std::nullopt;
 }
 

@@ -40,6 +40,10 @@ std::optional<QByteArray> outputDirectory(const QString& command, const QString&
 std::optional<QByteArray> outputFile(const QString& command, const QString& argument,
                                      const QStringList& extensions, int& status);
 
+// What the run is making, for a message when memory runs out: the FILE or OUTDIR argument
+// once outputFile() or outputDirectory() has accepted it, else empty.
+QString outputBeingMade();
+
 // The subcommand nearest to `word` by edit distance, if one is near enough to be a typo.
 std::optional<QString> nearestSubcommand(const QString& word, const QStringList& names);
 

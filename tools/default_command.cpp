@@ -58,11 +58,21 @@ int runDefaultExport(const QStringList& arguments) {
     pictures[size_t(index)] = picture;
   };
   const auto written = [&] { progress.step(); };
+  // A picture that cannot be made fails the set, as a file that cannot be written does.
+  const auto addPicture = [&](FileSet& set, const QString& name, const QImage& picture) {
+    const QByteArray path = pathIn(*dir, name);
+    QString why;
+    const QByteArray content = pngFile(picture, &why);
+    if (content.isEmpty()) {
+      error = QString("cannot make %1: %2").arg(shownName(path), why);
+      return false;
+    }
+    return set.add(path, content, error);
+  };
   FileSet set;
   if (!writeFrames(files, FrameFormat::Png, 1.0, set, written, error, keep) ||
-      !set.add(pathIn(*dir, "contact-sheet.png"), pngFile(contactSheet(pictures)), error) ||
-      !set.add(pathIn(*dir, "valve-lift.png"), pngFile(liftPlot(sampleLiftCurves())), error) ||
-      !set.commit(error))
+      !addPicture(set, "contact-sheet.png", contactSheet(pictures)) ||
+      !addPicture(set, "valve-lift.png", liftPlot(sampleLiftCurves())) || !set.commit(error))
     return fail(error);
   return kStatusOk;
 }

@@ -32,7 +32,8 @@ int runDiagramsCommand(const QStringList& arguments) {
   int status = kStatusOk;
   const QString extension = command.parser().value(format);
   if (extension != "png" && extension != "svg")
-    return usageError(command.name(), QString("--format must be png or svg, not '%1'").arg(extension));
+    return usageError(command.name(),
+                      QString("--format must be png or svg, not %1").arg(quotedName(extension)));
   const auto ratio = command.number(scale, 1.0, 0.25, 8.0, status);
   if (!ratio) return status;
   const auto units = physical.read(command, status);
@@ -43,10 +44,13 @@ int runDiagramsCommand(const QStringList& arguments) {
   QString error;
   FileSet set;
   for (const Diagram& diagram : diagrams(*units)) {
+    const QByteArray path = pathIn(*dir, diagram.name + "." + extension);
+    QString why;
     const QByteArray content = extension == "svg"
-                                   ? svgDrawing(diagram.size, *ratio, diagram.title, diagram.paint)
-                                   : pngDrawing(diagram.size, *ratio, diagram.paint);
-    if (!set.add(pathIn(*dir, diagram.name + "." + extension), content, error)) return fail(error);
+                                   ? svgDrawing(diagram.size, *ratio, diagram.title, diagram.paint, &why)
+                                   : pngDrawing(diagram.size, *ratio, diagram.paint, &why);
+    if (content.isEmpty()) return fail(QString("cannot make %1: %2").arg(shownName(path), why));
+    if (!set.add(path, content, error)) return fail(error);
   }
   return set.commit(error) ? kStatusOk : fail(error);
 }

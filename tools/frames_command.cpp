@@ -26,7 +26,8 @@ int runFramesCommand(const QStringList& arguments) {
   if (!choice) return status;
   const QString extension = command.parser().value(format);
   if (extension != "png" && extension != "svg")
-    return usageError(command.name(), QString("--format must be png or svg, not '%1'").arg(extension));
+    return usageError(command.name(),
+                      QString("--format must be png or svg, not %1").arg(quotedName(extension)));
   const auto dir = outputDirectory(command.name(), command.parser().positionalArguments()[0], status);
   if (!dir) return status;
 

@@ -39,7 +39,7 @@ int runPageCommand(const QStringList& arguments) {
   int status = kStatusOk;
   const QString scaleText = command.parser().value(scale);
   if (scaleText != "1" && scaleText != "2")
-    return usageError(command.name(), QString("--scale must be 1 or 2, not '%1'").arg(scaleText));
+    return usageError(command.name(), QString("--scale must be 1 or 2, not %1").arg(quotedName(scaleText)));
   const int pixelRatio = scaleText.toInt();
   const auto q = command.number(quality, kDefaultQuality, 1.0, 100.0, status);
   if (!q) return status;
@@ -51,13 +51,25 @@ int runPageCommand(const QStringList& arguments) {
   for (int slot = 0; slot < kFrameSlots; ++slot) frameSlots[slot] = slot;
   WebPQuality webp;
   webp.quality = float(*q);
-  const QList<QByteArray> pictures = QtConcurrent::blockingMapped<QList<QByteArray>>(
-      frameSlots, [pixelRatio, webp](int slot) { return encodeWebP(renderFrame(slot, pixelRatio), webp); });
-  for (const QByteArray& picture : pictures)
-    if (picture.isEmpty()) return fail(QString("cannot encode the pictures for %1").arg(file));
+  // Each picture with the encoder's reason when it is missing.
+  struct Encoded {
+    QByteArray bytes;
+    QString why;
+  };
+  const QList<Encoded> pictures =
+      QtConcurrent::blockingMapped<QList<Encoded>>(frameSlots, [pixelRatio, webp](int slot) {
+        Encoded encoded;
+        encoded.bytes = encodeWebP(renderFrame(slot, pixelRatio), webp, &encoded.why);
+        return encoded;
+      });
+  for (const Encoded& picture : pictures)
+    if (picture.bytes.isEmpty())
+      return fail(QString("cannot encode the pictures for %1: %2").arg(shownName(file), picture.why));
 
   QString error;
-  const QByteArray page = webPage(std::vector<QByteArray>(pictures.begin(), pictures.end()), pixelRatio);
+  std::vector<QByteArray> files;
+  for (const Encoded& picture : pictures) files.push_back(picture.bytes);
+  const QByteArray page = webPage(files, pixelRatio);
   if (!writeAtomically(*path, page, error)) return fail(error);
   return kStatusOk;
 }

@@ -34,8 +34,9 @@ std::optional<PoseChoice> PoseOptions::read(CommandParser& command, int& status)
     bool ok = false;
     const double setting = lift.toDouble(&ok);
     if (!ok || !(setting >= mechanism::kLowestLiftSetting && setting <= mechanism::kHighestLiftSetting)) {
-      status = usageError(command.name(),
-                          QString("--lift must be a number from 0 to 2 or 'all', not '%1'").arg(lift));
+      status =
+          usageError(command.name(),
+                     QString("--lift must be a number from 0 to 2 or 'all', not %1").arg(quotedName(lift)));
       return std::nullopt;
     }
     // To the millionth the names show, so that a name tells exactly what its picture is.

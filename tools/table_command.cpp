@@ -43,8 +43,9 @@ int runTableCommand(const QStringList& arguments) {
     bool ok = false;
     const double setting = liftText.toDouble(&ok);
     if (!ok || !(setting >= mechanism::kLowestLiftSetting && setting <= mechanism::kHighestLiftSetting))
-      return usageError(command.name(),
-                        QString("--lift must be a number from 0 to 2 or 'all', not '%1'").arg(liftText));
+      return usageError(
+          command.name(),
+          QString("--lift must be a number from 0 to 2 or 'all', not %1").arg(quotedName(liftText)));
     settings = {setting};
   }
   const auto degrees = command.number(step, 1.0, 0.01, 90.0, status);

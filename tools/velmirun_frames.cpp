@@ -2,6 +2,7 @@
 // The first argument picks a subcommand; without one, `velmirun-frames OUTDIR` writes the
 // 54 frame pictures, a contact sheet and a plot of the valve lift.
 
+#include <QException>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <exception>
+#include <new>
 
 #include "files/atomic_file.h"
 #include "tools/command_line.h"
@@ -22,9 +25,40 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
   if (type == QtCriticalMsg || type == QtFatalMsg) velmirun::tool::fail(message);
 }
 
+// What the subcommand's work threw, seen through QtConcurrent's wrapper for exceptions that
+// came from a worker thread.
+bool outOfMemory(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const QUnhandledException& wrapped) {
+    return wrapped.exception() && outOfMemory(wrapped.exception());
+  } catch (...) {
+    return false;
+  }
+}
+
+int runCommand(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace velmirun::tool;
+  try {
+    return runCommand(argc, argv);
+  } catch (...) {
+    // Unwinding has removed the temporaries of the run; a message names what was made.
+    if (!outOfMemory(std::current_exception())) throw;
+    const QString what = outputBeingMade();
+    return fail(what.isEmpty() ? QString("out of memory")
+                               : QString("out of memory while making %1").arg(what));
+  }
+}
+
+namespace {
+
+int runCommand(int argc, char** argv) {
   using namespace velmirun::tool;
 
   // Before any thread starts: an interrupted run leaves no temporary file behind.
@@ -57,13 +91,16 @@ int main(int argc, char** argv) {
     struct stat info {};
     if (!first.startsWith('-') && ::stat(nativeBytes(first).constData(), &info) != 0) {
       if (const auto nearest = nearestSubcommand(first, names))
-        return usageError({}, QString("'%1' is not a subcommand; did you mean '%2'?").arg(first, *nearest));
+        return usageError(
+            {}, QString("%1 is not a subcommand; did you mean '%2'?").arg(quotedName(first), *nearest));
       if (arguments.size() == 2)
         return usageError({},
-                          QString("'%1' is neither a subcommand nor an existing directory: output directory "
-                                  "%1 does not exist")
-                              .arg(first));
+                          QString("%1 is neither a subcommand nor an existing directory: output directory "
+                                  "%2 does not exist")
+                              .arg(quotedName(first), shownName(first)));
     }
   }
   return runDefaultExport(arguments);
 }
+
+}  // namespace

@@ -187,13 +187,14 @@ mkdir -p "$work/dot_slash/frames"
 [[ $? -eq 0 && $(ls "$work/dot_slash/frames" | wc -l) -eq 56 && ! -s "$work/dot_slash.err" ]] ||
   { echo "FAIL dot_slash: ./frames not written as OUTDIR"; failures=$((failures + 1)); }
 
-# File names that are not UTF-8 are used byte for byte.
+# File names that are not UTF-8 are used byte for byte, and messages name those bytes as
+# escapes in the shell's $'...' form.
 odd="$work/odd_name/"$'caf\xe9'
 mkdir -p "$odd"
 "$tool" frames --lift 0 --phases 1 "$odd" 2>"$work/odd_name.err"
 [[ $? -eq 0 && -f "$odd/lift-0-phase-0.png" ]] || { echo "FAIL odd_name: $(cat "$work/odd_name.err")"; failures=$((failures + 1)); }
 "$tool" frames --lift 0 --phases 1 "$odd-missing" 2>"$work/odd_name.err"
-grep -q $'caf\xe9-missing does not exist' "$work/odd_name.err" || { echo "FAIL odd_name: message does not name the bytes"; failures=$((failures + 1)); }
+grep -qF "/odd_name/caf\\xe9-missing' does not exist" "$work/odd_name.err" || { echo "FAIL odd_name: message does not name the bytes"; failures=$((failures + 1)); }
 
 # Any display setting, no runtime directory: no display needed, nothing on stderr.
 mkdir -p "$work/no_display"
