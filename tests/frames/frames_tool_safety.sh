@@ -9,6 +9,20 @@ work=$2
 rm -rf "$work" && mkdir -p "$work"
 failures=0
 
+# Fonts are looked up through a configuration whose first cache folder is this test's own: a
+# run starved of memory cannot read the system's font caches and writes what it found, nothing,
+# in their place; every later program on the machine would then have no fonts.
+mkdir -p "$work/font-cache"
+cat >"$work/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$work/font-cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+</fontconfig>
+EOF
+export FONTCONFIG_FILE="$work/fonts.conf"
+
 fail() {
   echo "FAIL $*"
   failures=$((failures + 1))
@@ -78,6 +92,7 @@ keeps_mode_behind_link 604 022 link
 EOF
 
 # --- Special paths -------------------------------------------------------------------------
+mkdir -p "$work/quoted_bytes/t"$'\xff\u202e'.csv
 mkdir -p "$work/symlink" "$work/dangling" "$work/fifo" "$work/directory" "$work/socket" "$work/block" "$work/chardev"
 ln -s real.gif "$work/symlink/link.gif" && echo old >"$work/symlink/real.gif"
 ln -s made.gif "$work/dangling/link.gif"
@@ -150,9 +165,11 @@ long=$(printf 'n%.0s' $(seq 251)).gif
 run long_name 0 "" -- "${small_gif[@]}" "$long" && run long_name 0 "" -- "${small_gif[@]}" "$long" &&
   expect long_name "is_gif $long && [[ \$(ls -A) == $long ]]"
 
-# SIGINT and SIGTERM remove every temporary: the signal goes in once a temporary of the set is
-# there for certain, and the folder is empty afterwards.
-for signal in INT:130 TERM:143 HUP:129; do
+# Every signal that ends the program by default removes every temporary, and the program then
+# ends by that signal: the signal goes in once a temporary of the set is there for certain,
+# and the folder is empty afterwards. (SIGQUIT would leave a core file: none is wanted here.)
+ulimit -c 0
+for signal in INT:130 TERM:143 HUP:129 QUIT:131 USR1:138 USR2:140 ALRM:142 VTALRM:154 PROF:155; do
   name=signal_${signal%:*}
   mkdir -p "$work/$name"
   "$tool" frames --phases 3600 "$work/$name" 2>"$work/$name.err" &
@@ -167,6 +184,41 @@ for signal in INT:130 TERM:143 HUP:129; do
   [[ $status -eq ${signal#*:} && -z $(ls -A "$work/$name") ]] ||
     fail "$name: status $status, expected ${signal#*:}; left: $(ls -A "$work/$name" | head -3)"
 done
+
+# Hitting the soft processor-time limit (SIGXCPU) is a signal like the others.
+mkdir -p "$work/signal_XCPU"
+(ulimit -S -t 3 && exec "$tool" frames --phases 3600 "$work/signal_XCPU" 2>"$work/signal_XCPU.err")
+status=$?
+[[ $status -eq 152 && -z $(ls -A "$work/signal_XCPU") ]] ||
+  fail "signal_XCPU: status $status, expected 152; left: $(ls -A "$work/signal_XCPU" | head -3)"
+
+# A run killed outright (SIGKILL, nothing runs) leaves its temporaries. In a PID namespace the
+# next run has the same process number; it must neither trip over them nor keep them: they
+# belong to a run that has ended, and it removes them.
+if unshare --pid --fork true 2>/dev/null; then
+  while IFS='|' read -r name listing args; do
+    mkdir -p "$work/$name"
+    (cd "$work/$name" && exec unshare --pid --fork "$tool" frames --phases 3600 . 2>/dev/null) &
+    outer=$!
+    for _ in $(seq 600); do
+      [[ $(ls -A "$work/$name" | wc -l) -gt 150 ]] && break
+      sleep 0.1
+    done
+    kill -KILL $(cat /proc/$outer/task/$outer/children)
+    wait $outer
+    left=$(ls -A "$work/$name" | wc -l)
+    (cd "$work/$name" && unshare --pid --fork "$tool" $args >/dev/null 2>"$work/$name.err")
+    status=$?
+    [[ $left -gt 150 && $status -eq 0 && $(ls -A "$work/$name" | tr '\n' ' ') == "$listing " ]] ||
+      fail "$name: $left left by the killed run; status $status, $(cat "$work/$name.err"); now: $(ls -A "$work/$name" | head -3 | tr '\n' ' ')"
+  done <<'EOF2'
+stale_table|t.csv|table t.csv
+stale_frames|lift-0-phase-0.png lift-0-phase-1.png|frames --lift 0 --phases 2 .
+stale_animation|cycle.gif|animation --lift 2 --phases 2 cycle.gif
+EOF2
+else
+  echo "note: no PID namespace could be made here; leftovers of killed runs not checked"
+fi
 
 # A set that fails (a full disk) leaves the folder as it was: no part of the set, the old
 # file untouched.
@@ -194,6 +246,69 @@ if command -v strace >/dev/null; then
 else
   echo "note: strace missing; syncing not checked"
 fi
+
+# --- Names with control characters ----------------------------------------------------------
+# An argument or a path in a message is shown in the shell's $'...' form when it holds
+# characters a terminal would act on, so every message stays one visible line per line.
+#   name           status first line of stderr, exactly                         arguments
+while IFS='|' read -r name status want args; do
+  mkdir -p "$work/$name"
+  eval "set -- $args"
+  (cd "$work/$name" && "$tool" "$@" >/dev/null 2>"$work/$name.err")
+  got=$?
+  first=$(head -n 1 "$work/$name.err")
+  [[ $got -eq $status && $first == "$want" && -z $(tr -d '\n' <"$work/$name.err" | tr -d '[:print:]') ]] ||
+    fail "$name: status $got, expected $status; stderr: $(od -c "$work/$name.err" | head -5)"
+done <<'EOF2'
+quoted_outdir|2|velmirun-frames: output directory $'D\E[31mred\nx' does not exist; expected an existing directory|frames $'D\e[31mred\nx'
+quoted_typo|2|velmirun-frames: $'bogu\x01s' is neither a subcommand nor an existing directory: output directory $'bogu\x01s' does not exist|$'bogu\x01s'
+quoted_option|2|velmirun-frames: Unknown option $'col\bour'.|$'--col\bour' .
+quoted_format|2|velmirun-frames: --format must be png or svg, not $'p\rng'|frames --format $'p\rng' .
+quoted_lift|2|velmirun-frames: --lift must be a number from 0 to 2 or 'all', not $'one\E[2J'|frames --lift $'one\e[2J' .
+quoted_file_name|2|velmirun-frames: cannot tell the format of $'a\tb.mp4'; name it .webp or .gif, or give --format|animation $'a\tb.mp4'
+quoted_folder|2|velmirun-frames: the directory $'no\nwhere' for $'no\nwhere/p.html' does not exist; expected a file in an existing directory|page $'no\nwhere/p.html'
+quoted_bytes|1|velmirun-frames: cannot write $'t\xff\u202e.csv': Is a directory|table $'t\xff\u202e.csv'
+EOF2
+
+# --- Short of memory -----------------------------------------------------------------------
+# Under `ulimit -v LIMIT` (kB) a run either writes everything whole (status 0) or fails with
+# status 1 and one line that says memory ran out, never an abort or a crash; either way no empty
+# file and no temporary is left, and the files that were there (OLD) keep their content unless
+# the run succeeded. How far a run gets depends on the threads' timing, not the outcome's form.
+#   name               limit   old files                        arguments
+while IFS='|' read -r name limit olds args; do
+  mkdir -p "$work/$name"
+  for old in $olds; do echo old >"$work/$name/$old"; done
+  eval "set -- $args"
+  (cd "$work/$name" && ulimit -v "$limit" && timeout 300 "$tool" "$@" >/dev/null 2>"$work/$name.err")
+  status=$?
+  err=$(cat "$work/$name.err")
+  kept=true replaced=true
+  for old in $olds; do
+    [[ $(head -c 8 "$work/$name/$old" | tr -d "\\0") == old ]] && replaced=false || kept=false
+  done
+  problem=""
+  case $status in
+    0) [[ -z $err ]] && $replaced || problem="status 0 with stderr or an old file left" ;;
+    1) [[ $(wc -l <"$work/$name.err") -eq 1 && $err == "velmirun-frames: "*"out of memory"* ]] && $kept &&
+         [[ $(ls -A "$work/$name" | sort | tr '\n' ' ') == "$(tr ' ' '\n' <<<"$olds" | sort | tr '\n' ' ')" ]] ||
+         problem="failed without one line about memory, or the folder changed" ;;
+    *) problem="status $status" ;;
+  esac
+  [[ -n $(find "$work/$name" -empty -type f) || -n $(ls -A "$work/$name" | grep '^\.velmirun') ]] &&
+    problem+=" empty files or temporaries left;"
+  [[ -z $problem ]] || fail "$name: $problem; stderr: $err; files: $(ls -lA "$work/$name" | tail -n +2 | tr '\n' ';')"
+done <<'EOF2'
+starved_frames|250000|lift-1-phase-0.png lift-1-phase-3.png|frames --lift 1 --phases 4 --scale 8 .
+starved_diagrams|250000|valve-lift.png forces.png|diagrams --scale 8 .
+starved_default|140000|slot-00.png contact-sheet.png|.
+starved_default_less|120000|slot-53.png valve-lift.png|.
+starved_handout|250000|h.pdf|handout h.pdf
+starved_animation|250000|a.gif|animation --scale 8 --phases 4 a.gif
+starved_animation_less|100000|a.webp|animation --phases 4 a.webp
+starved_lesson|100000|l.html|lesson l.html
+starved_page|100000|p.html|page p.html
+EOF2
 
 # --- Mistyped subcommands ------------------------------------------------------------------
 while IFS='|' read -r name err_re args; do
