@@ -1,6 +1,6 @@
 #pragma once
 
-// The outlines of the parts, in logical pixels of the 512 × 384 picture: what the painters
+// The outlines of the parts, in logical pixels of the kFrameWidth × kFrameHeight picture: what the painters
 // fill and what the collision regions cover. Sizes that only the drawing needs live here;
 // the model holds the ones the motion depends on.
 

@@ -102,7 +102,7 @@ struct Pose {
   double screwDrop() const;
 };
 
-// The cam's nose direction at a phase step; keeps growing past phase 17.
+// The cam's nose direction at a phase step; keeps growing past the last phase step.
 double camAngleForPhase(int phase);
 // The control piece's angle at a lift level 0..2.
 double controlPieceAngleForLevel(int level);

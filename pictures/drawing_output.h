@@ -19,7 +19,7 @@ using Drawing = std::function<void(QPainter&)>;
 // A picture as a PNG file, quick to write.
 QByteArray pngFile(const QImage& image);
 
-// The frame picture of `pose` at (512 × scale) × (384 × scale) pixels, the whole picture at
+// The frame picture of `pose` at (kFrameWidth × scale) × (kFrameHeight × scale) pixels, the whole picture at
 // every scale: below 1 it is drawn at full size and shrunk, each pixel the mean of the
 // pixels it covers.
 QImage framePicture(const mechanism::Pose& pose, double scale);

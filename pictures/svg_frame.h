@@ -8,7 +8,7 @@
 
 namespace velmirun::tool {
 
-// The mechanism in `pose` as an SVG document, 512 × 384 user units shown at `scale` times
+// The mechanism in `pose` as an SVG document, kFrameWidth × kFrameHeight user units shown at `scale` times
 // that many pixels.
 QByteArray svgFrame(const mechanism::Pose& pose, double scale = 1.0);
 

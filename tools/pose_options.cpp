@@ -3,7 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "model/frame_slots.h"
 #include "model/lift_setting.h"
+#include "model/picture_size.h"
 
 namespace velmirun::tool {
 
@@ -20,8 +22,14 @@ PoseOptions::PoseOptions(QString defaultLift)
                     "or 'all' for levels 0, 1 and 2 one after another. Default: %1.")
                 .arg(defaultLift_),
             "L"),
-      phases_("phases", "Phase steps per revolution of the cam, 1 to 3600. Default: 18.", "N"),
-      scale_("scale", "Pixel ratio: 2 gives 1024 x 768 pictures of the same drawing. Default: 1.", "R") {}
+      phases_("phases",
+              QString("Phase steps per revolution of the cam, 1 to 3600. Default: %1.").arg(kPhaseSteps),
+              "N"),
+      scale_("scale",
+             QString("Pixel ratio: 2 gives %1 x %2 pictures of the same drawing. Default: 1.")
+                 .arg(2 * kFrameWidth)
+                 .arg(2 * kFrameHeight),
+             "R") {}
 
 void PoseOptions::addTo(CommandParser& command) { command.parser().addOptions({lift_, phases_, scale_}); }
 
@@ -41,7 +49,7 @@ std::optional<PoseChoice> PoseOptions::read(CommandParser& command, int& status)
     // To the millionth the names show, so that a name tells exactly what its picture is.
     choice.settings = {std::round(setting * kSettingSteps) / kSettingSteps + 0.0};
   }
-  const auto phases = command.number(phases_, 18, 1, kMostPhases, status);
+  const auto phases = command.number(phases_, kPhaseSteps, 1, kMostPhases, status);
   if (!phases) return std::nullopt;
   if (*phases != std::floor(*phases)) {
     status = usageError(command.name(), QString("--phases must be a whole number, not '%1'").arg(*phases));

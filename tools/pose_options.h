@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/frame_slots.h"
 #include "tools/command_line.h"
 
 namespace velmirun::tool {
@@ -15,7 +16,7 @@ namespace velmirun::tool {
 // Which poses to draw, and how large.
 struct PoseChoice {
   std::vector<double> settings;  // lift settings in [0, 2], one after another
-  int phases = 18;               // phase steps per revolution
+  int phases = kPhaseSteps;      // phase steps per revolution
   double scale = 1.0;            // pixel ratio of the pictures
 };
 

@@ -17,6 +17,7 @@
 #include "frames/part_shapes.h"
 #include "frames/placement_rule.h"
 #include "model/lift_setting.h"
+#include "model/units.h"
 #include "model/valve_motion.h"
 #include "tables/motion_table.h"
 #include "web/shape_json.h"
@@ -227,6 +228,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
       {"parts", partsJson()},
       {"units", QJsonObject{{"mmPerPixel", scale.millimetresPerPixel},
                             {"engineRpm", scale.engineRpm},
+                            {"crankPerCam", mech::kCrankTurnsPerCamTurn},
                             {"positionUnit", kPositionUnit},
                             {"swingUnit", kSwingUnit},
                             {"liftDigits", kLiftDigits},
