@@ -17,21 +17,20 @@ namespace velmirun::tool {
 struct PoseChoice {
   std::vector<double> settings;  // lift settings in [0, 2], one after another
   int phases = kPhaseSteps;      // phase steps per revolution
-  double scale = 1.0;            // pixel ratio of the pictures
+  double pixelRatio = 1.0;       // device pixels per picture pixel
 };
 
 class PoseOptions {
 public:
   // `defaultLift` is what --lift means when not given: a number or "all".
-  explicit PoseOptions(QString defaultLift);
+  explicit PoseOptions(const QString& defaultLift);
   void addTo(CommandParser& command);
   std::optional<PoseChoice> read(CommandParser& command, int& status) const;
 
 private:
-  QString defaultLift_;
   QCommandLineOption lift_;
   QCommandLineOption phases_;
-  QCommandLineOption scale_;
+  QCommandLineOption pixelRatio_;
 };
 
 // A lift setting as file names show it, to six decimals at most: "0", "1.5", "0.25".
