@@ -8,6 +8,7 @@
 
 #include "charts/motion_diagrams.h"
 #include "charts/plot_axes.h"
+#include "model/geometry.h"
 #include "model/lift_setting.h"
 #include "model/valve_motion.h"
 
@@ -24,7 +25,7 @@ QString signedText(double value) {
 }  // namespace
 
 double spanDegrees(double opens, double closes) {
-  const double span = std::fmod(closes - opens + 360.0, 360.0);
+  const double span = mech::wrapDegrees(closes - opens);
   return span;
 }
 

@@ -32,7 +32,7 @@ public:
   FrameStore& operator=(const FrameStore&) = delete;
 
   // The picture of `slot`, waiting only for that one if it is still being drawn.
-  // GUI thread only. Throws std::out_of_range for a slot outside 0..53.
+  // GUI thread only. Throws std::out_of_range for a slot outside 0 .. kFrameSlots - 1.
   Frame take(int slot);
 
   // The ratio every picture is drawn at.

@@ -63,6 +63,9 @@ struct ControlPieceShape {
 // The control piece at level 0, built once.
 const ControlPieceShape& restControlPiece();
 
+// A turn by `degrees` (clockwise on the screen) about `centre`, as the model turns points.
+QTransform turnAbout(mechanism::Point centre, double degrees);
+
 // Turns the level-0 drawing to a control-piece angle, about the roller's rest centre.
 QTransform controlPieceTurn(double controlPieceAngle);
 

@@ -10,13 +10,15 @@
 #include "handout/schematic.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
+#include "model/page_size.h"
+#include "model/version.h"
 
 namespace velmirun::tool {
 
 namespace {
 
 // The contact sheet's own area: A4 landscape proportions.
-constexpr QSize kSheetSize{1188, 840};
+constexpr QSize kSheetSize{kLandscapePageWidth, kLandscapePageHeight};
 constexpr int kSheetColumns = 9;  // two rows per lift level
 
 void paintContactSheet(QPainter& p, const QString& assumptions) {
@@ -75,10 +77,10 @@ bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalSc
                   const std::function<void()>& pageDone) {
   QPdfWriter pdf(&device);
   pdf.setTitle("velmirun: variable valve lift with constant duration");
-  pdf.setCreator("velmirun-frames");
+  pdf.setCreator(QString("velmirun-frames %1").arg(kVersionText));
   pdf.setResolution(600);
-  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                QPageLayout::Millimeter));
+  pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(kA4ShortSideMm, kA4LongSideMm), QPageSize::Millimeter),
+                                QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
   const QString assumptions = assumptionsText(scale);
   std::vector<Diagram> pages{
       {"principle",

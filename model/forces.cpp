@@ -11,7 +11,6 @@ namespace velmirun::mechanism {
 namespace {
 
 double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 Point unit(Point v) { return v * (1.0 / length(v)); }
 
 }  // namespace
@@ -19,7 +18,7 @@ Point unit(Point v) { return v * (1.0 / length(v)); }
 ForcePoint forcesAt(double controlPieceAngle, double camAngle) {
   const Pose pose = solvePose(camAngle, controlPieceAngle);
   ForcePoint point;
-  point.camAngle = std::fmod(std::fmod(camAngle, 360.0) + 360.0, 360.0);
+  point.camAngle = wrapDegrees(camAngle);
 
   // Rocker: the valve pushes the screw's lower end up (−y); the rocker roller's load acts
   // along the line of the rollers' centres (no friction). Moments about the eye balance.

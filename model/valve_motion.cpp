@@ -13,11 +13,6 @@ constexpr double kScanStep = 0.25;         // degrees between looks for events
 constexpr double kEventPrecision = 1e-11;  // degrees to which events are bisected
 constexpr double kStep = 0.01;             // difference step in degrees
 
-double wrap(double angle) {
-  const double a = std::fmod(angle, 360.0);
-  return a < 0.0 ? a + 360.0 : a;
-}
-
 }  // namespace
 
 int ValveMotion::contactState(double camAngle) const {
@@ -36,9 +31,9 @@ ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlP
       const double mid = 0.5 * (before + after);
       (contactState(mid) == state ? before : after) = mid;
     }
-    events_.push_back(wrap(after));
-    if (state == 0 && opens_ == 0.0) opens_ = wrap(after);
-    if (next == 0) closes_ = wrap(after);
+    events_.push_back(wrapDegrees(after));
+    if (state == 0 && opens_ == 0.0) opens_ = wrapDegrees(after);
+    if (next == 0) closes_ = wrapDegrees(after);
     state = next;
   }
   std::sort(events_.begin(), events_.end());
@@ -52,16 +47,16 @@ ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlP
     const double mid = 0.5 * (rising + falling);
     (at(mid).velocity > 0.0 ? rising : falling) = mid;
   }
-  peakAngle_ = wrap(0.5 * (rising + falling));
+  peakAngle_ = wrapDegrees(0.5 * (rising + falling));
   peakLift_ = lift(peakAngle_);
 }
 
 double ValveMotion::lift(double camAngle) const {
-  return solvePose(wrap(camAngle), controlPieceAngle_).screwDrop();
+  return solvePose(wrapDegrees(camAngle), controlPieceAngle_).screwDrop();
 }
 
 MotionPoint ValveMotion::at(double camAngle) const {
-  const double a = wrap(camAngle);
+  const double a = wrapDegrees(camAngle);
   // The smooth piece [from, to] that holds `a`; events wrap round the revolution.
   double from = events_.empty() ? a - 180.0 : events_.back() - 360.0;
   double to = events_.empty() ? a + 180.0 : events_.front();
@@ -72,7 +67,7 @@ MotionPoint ValveMotion::at(double camAngle) const {
     }
   }
   const double h = std::min(kStep, (to - from) / 8.0);
-  const auto f = [&](int k) { return solvePose(wrap(a + k * h), controlPieceAngle_).screwDrop(); };
+  const auto f = [&](int k) { return solvePose(wrapDegrees(a + k * h), controlPieceAngle_).screwDrop(); };
 
   MotionPoint point;
   point.camAngle = a;
@@ -102,7 +97,7 @@ ValveMotion::Crossings ValveMotion::durationAbove(double liftPx) const {
       const double mid = 0.5 * (low + high);
       ((lift(mid) > liftPx) == rising ? high : low) = mid;
     }
-    return wrap(0.5 * (low + high));
+    return wrapDegrees(0.5 * (low + high));
   };
   double opening = opens_;
   double closing = closes_;

@@ -16,6 +16,7 @@
 #include "engine/run_state.h"
 #include "model/frame_slots.h"
 #include "model/picture_size.h"
+#include "model/version.h"
 #include "web/page_resource.h"
 
 namespace velmirun {
@@ -97,7 +98,7 @@ QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
   // search through.
   page.replace("@CAPTION@", captionText(kWindowCaption));
   page.replace("@ALT@", htmlText(kAlternative));
-  page.replace("@VERSION@", VELMIRUN_VERSION_TEXT);
+  page.replace("@VERSION@", kVersionText);
   page.replace("@COUNT_STEP_MS@", QByteArray::number(kCountStepNanoseconds / 1e6, 'g', 17));
   page.replace("@SCALE@", QByteArray::number(scale));
   page.replace("@WIDTH@", QByteArray::number(kFrameWidth));

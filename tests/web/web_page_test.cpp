@@ -21,6 +21,7 @@
 #include "engine/run_state.h"
 #include "frames/frame_renderer.h"
 #include "model/frame_slots.h"
+#include "model/version.h"
 #include "web/web_page.h"
 
 namespace velmirun {
@@ -66,6 +67,12 @@ TEST(WebPage, WaitsThePlayersCostPerCountStepAndNamesTheScale) {
   // The player holds the pointer to the picture by the size the renderer draws.
   EXPECT_TRUE(one.contains("width: " + QByteArray::number(kFrameWidth) + ","));
   EXPECT_TRUE(one.contains("height: " + QByteArray::number(kFrameHeight) + ","));
+}
+
+TEST(WebPage, NamesTheVersionTheProgramsShow) {
+  const QByteArray page = webPage(fakePictures(kFrameSlots), 1);
+  EXPECT_TRUE(page.contains("<meta name=\"generator\" content=\"velmirun-frames " + QByteArray(kVersionText) +
+                            "\">"));
 }
 
 TEST(WebPage, CaptionLineKeepsTheCaptionsRunsOfBlanks) {
