@@ -34,7 +34,7 @@ QPainterPath disc(QPointF centre, double radius);
 QPainterPath ring(QPointF centre, double outer, double inner);
 
 // --- Cam ------------------------------------------------------------------------------------
-// Nose arc and base circle at a cam angle.
+// The cam's outline at a cam angle: the base circle, raised by the motion law over the event.
 QPolygonF camOutline(double camAngle);
 
 // --- Rocker and screw -------------------------------------------------------------------------

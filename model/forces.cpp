@@ -53,10 +53,13 @@ ForcePoint forcesAt(double controlPieceAngle, double camAngle) {
 
 namespace {
 
-// Outline radii of curvature over the event at 0.01° steps; the rest is base circle.
+// Outline radii of curvature over the event, kCamEventHalfAngle / kRadiiPerHalfEvent
+// (0.0102°) apart; the rest is base circle.
+constexpr int kRadiiPerHalfEvent = 7500;
 template <class Visit>
 void visitEventRadii(Visit visit) {
-  for (int i = -7500; i <= 7500; ++i) visit(camOutlineRadiusOfCurvature(kCamEventHalfAngle * i / 7500.0));
+  for (int i = -kRadiiPerHalfEvent; i <= kRadiiPerHalfEvent; ++i)
+    visit(camOutlineRadiusOfCurvature(kCamEventHalfAngle * i / double(kRadiiPerHalfEvent)));
 }
 
 }  // namespace
