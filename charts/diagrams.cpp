@@ -10,6 +10,7 @@
 #include "charts/lift_family.h"
 #include "charts/lift_plot.h"
 #include "charts/motion_diagrams.h"
+#include "charts/timing_text.h"
 
 namespace velmirun::tool {
 
@@ -37,14 +38,16 @@ std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale) {
       std::make_shared<Lazy<std::vector<DurationPoint>>>([scale] { return sampleDurations(scale); });
   const auto family =
       std::make_shared<Lazy<std::vector<LiftFamilyMember>>>([scale] { return sampleLiftFamily(scale); });
+  // The principle with this scale's numbers, for every caption that states it.
+  const QString timing = timingPrinciple(mechanism::timingChange(scale));
   return {
       {"valve-lift",
        "Valve lift against cam angle at the three lift levels",
        {kLiftPlotWidth, kLiftPlotHeight},
        [curves, scale](QPainter& p) { paintLiftPlot(p, curves->get(), scale); },
        "The lift of the three levels over a whole revolution, in picture pixels as the pictures show it and in "
-       "millimetres: the "
-       "valve opens and closes at the same cam angles at every level."},
+       "millimetres. " +
+           timing},
       {"valve-motion", "Valve lift, velocity, acceleration and jerk", kMotionDiagramSize,
        [scale](QPainter& p) { paintMotionDiagram(p, scale); },
        "Lift, velocity, acceleration and jerk of the valve. Each is one smooth curve: the valve is taken up "
@@ -52,12 +55,15 @@ std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale) {
        "finite. The dots are the 18 phases of the pictures."},
       {"lift-family", "Valve lift at nine lift settings", kLiftFamilySize,
        [family, scale](QPainter& p) { paintLiftFamily(p, family->get(), scale); },
-       "The lift at nine settings between the levels. The first movement and the last stay where they are; "
-       "the table gives the duration at zero lift and above 1 mm and how far the peak moves."},
+       "The lift at nine settings between the levels; the table gives each one's span at the seat and above 1 mm "
+       "(a dash where the lift never gets there) and how far its peak moves. " +
+           timing},
       {"constant-duration", "Constant duration, variable lift", kDurationChartSize,
        [durations, scale](QPainter& p) { paintDurationChart(p, durations->get(), scale); },
-       "Opening and closing angle and peak lift over the whole range of the control piece: the band of the "
-       "open valve keeps its width while the peak lift grows from left to right."},
+       "Opening and closing angle and peak lift over the whole range of the control piece: the band between the "
+       "seat angles keeps its width while the peak lift grows from left to right, and the dashed lines above 1 mm "
+       "draw together as the lift falls. " +
+           timing},
       {"forces", "Forces through the train at the three lift levels", kForcesChartSize,
        [scale](QPainter& p) { paintForcesChart(p, scale); },
        "Static forces from the kinematics, per unit valve force: the pressure angle at the cam against the usual "

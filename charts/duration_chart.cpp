@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numeric>
 
-#include "charts/lift_family.h"
 #include "charts/plot_axes.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
+#include "model/valve_timing.h"
 
 namespace velmirun::tool {
 
@@ -19,7 +19,7 @@ namespace mech = mechanism;
 std::vector<DurationPoint> sampleDurations(const mech::PhysicalScale& scale, int count) {
   std::vector<int> indices(static_cast<size_t>(count));
   std::iota(indices.begin(), indices.end(), 0);
-  const double oneMm = 1.0 / scale.millimetresPerPixel;
+  const double oneMm = scale.liftPx(mech::kWorkingLiftMm);
   const QList<DurationPoint> points =
       QtConcurrent::blockingMapped<QList<DurationPoint>>(indices, [count, oneMm](int i) {
         const double setting = mech::kHighestLiftSetting * i / (count - 1);
@@ -32,12 +32,31 @@ std::vector<DurationPoint> sampleDurations(const mech::PhysicalScale& scale, int
   return {points.begin(), points.end()};
 }
 
+QString durationAboveText(const std::vector<DurationPoint>& points) {
+  const auto firstAbove = std::find_if(points.begin(), points.end(),
+                                       [](const DurationPoint& d) { return d.reachesWorkingLift(); });
+  if (firstAbove == points.end())
+    return QString("above %1 mm: no setting lifts the valve that far at this scale")
+        .arg(mech::kWorkingLiftMm);
+  const DurationPoint& last = points.back();
+  const QString from = firstAbove->setting > mech::kLowestLiftSetting
+                           ? QString(" from setting %1 on").arg(firstAbove->setting, 0, 'f', 2)
+                           : QString();
+  return QString("above %1 mm (dashed)%2: %3° → %4° cam, longer as the lift grows")
+      .arg(mech::kWorkingLiftMm)
+      .arg(from)
+      .arg(mech::camSpanDegrees(firstAbove->opens1mm, firstAbove->closes1mm), 0, 'f', 1)
+      .arg(mech::camSpanDegrees(last.opens1mm, last.closes1mm), 0, 'f', 1);
+}
+
 void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
                         const mech::PhysicalScale& scale) {
   p.save();
   const double width = kDurationChartSize.width();
-  beginChart(p, kDurationChartSize, "Constant duration, variable lift",
-             "opening and closing cam angle and peak valve lift as the lift setting runs from 0 to 2");
+  beginChart(
+      p, kDurationChartSize, "Constant duration, variable lift",
+      "opening and closing cam angle at the seat (solid) and above 1 mm (dashed), and peak valve lift, as the "
+      "lift setting runs from 0 to 2");
   if (points.empty()) return p.restore();
 
   const AxisRange x{mech::kLowestLiftSetting, mech::kHighestLiftSetting, 0.25};
@@ -61,7 +80,7 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
     QPainterPath path;
     bool started = false;
     for (const DurationPoint& point : points) {
-      if (only && !(point.closes1mm != point.opens1mm)) {
+      if (only && !point.reachesWorkingLift()) {
         started = false;
         continue;
       }
@@ -82,7 +101,8 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
   for (const DurationPoint& point : points) band.lineTo(angles.at(point.setting, point.opens));
   for (auto it = points.rbegin(); it != points.rend(); ++it) band.lineTo(angles.at(it->setting, it->closes));
   band.closeSubpath();
-  p.fillPath(band, QColor(230, 236, 250));
+  const QColor bandColour(230, 236, 250);
+  p.fillPath(band, bandColour);
   line(
       angles, opening, Qt::SolidLine, [](const DurationPoint& d) { return d.opens; }, false);
   line(
@@ -111,7 +131,7 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
   }
   // Labels outside the band: opening below its line, closing above its line.
   const DurationPoint &first = points.front(), &last = points.back();
-  const auto span = [](double from, double to) { return spanDegrees(from, to); };
+  const auto span = [](double from, double to) { return mech::camSpanDegrees(from, to); };
   p.setFont(plotFont(12));
   p.setPen(opening);
   const double openY = angles.at(0, std::min(first.opens, last.opens)).y();
@@ -124,28 +144,19 @@ void paintDurationChart(QPainter& p, const std::vector<DurationPoint>& points,
              QString("closes (solid: zero lift) %1° → %2°")
                  .arg(first.closes, 0, 'f', 1)
                  .arg(last.closes, 0, 'f', 1));
-  // The durations in the middle of the band, clear of every line.
-  p.setPen(Qt::black);
+  // The durations in the middle of the band, on a patch of the band's colour so the dashed
+  // lines never run through the words where they close in on the middle.
   const double bandMiddle = angles.at(0, 0.5 * (first.opens + first.closes)).y();
-  // Above 1 mm from the first setting whose lift gets there.
-  const DurationPoint* firstAbove = &last;
-  for (const DurationPoint& d : points)
-    if (d.closes1mm != d.opens1mm) {
-      firstAbove = &d;
-      break;
-    }
-  const QString fromSetting =
-      firstAbove->setting > 0.0 ? QString(" from setting %1").arg(firstAbove->setting, 0, 'f', 2) : QString();
-  p.drawText(
-      QRectF(upper.center().x() - 260, bandMiddle - 18, 520, 36), Qt::AlignCenter,
-      QString("open for %1° → %2° cam (%3° → %4° crank) at zero lift;\nabove 1 mm (dashed)%5: %6° → %7° cam")
-          .arg(span(first.opens, first.closes), 0, 'f', 1)
-          .arg(span(last.opens, last.closes), 0, 'f', 1)
-          .arg(2 * span(first.opens, first.closes), 0, 'f', 1)
-          .arg(2 * span(last.opens, last.closes), 0, 'f', 1)
-          .arg(fromSetting)
-          .arg(span(firstAbove->opens1mm, firstAbove->closes1mm), 0, 'f', 1)
-          .arg(span(last.opens1mm, last.closes1mm), 0, 'f', 1));
+  const QString durations = QString("open for %1° → %2° cam (%3° → %4° crank) at the seat;\n%5")
+                                .arg(span(first.opens, first.closes), 0, 'f', 1)
+                                .arg(span(last.opens, last.closes), 0, 'f', 1)
+                                .arg(2 * span(first.opens, first.closes), 0, 'f', 1)
+                                .arg(2 * span(last.opens, last.closes), 0, 'f', 1)
+                                .arg(durationAboveText(points));
+  const QRectF durationsBox(upper.center().x() - 300, bandMiddle - 18, 600, 36);
+  p.fillRect(p.boundingRect(durationsBox, Qt::AlignCenter, durations).adjusted(-6, -2, 6, 2), bandColour);
+  p.setPen(Qt::black);
+  p.drawText(durationsBox, Qt::AlignCenter, durations);
   p.setPen(lift);
   p.drawText(QRectF(lower.left() + 8, lower.top() + 6, 400, 16), Qt::AlignLeft,
              QString("peak lift %1 mm → %2 mm")

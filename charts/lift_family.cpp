@@ -8,9 +8,9 @@
 
 #include "charts/motion_diagrams.h"
 #include "charts/plot_axes.h"
-#include "model/geometry.h"
 #include "model/lift_setting.h"
 #include "model/valve_motion.h"
+#include "model/valve_timing.h"
 
 namespace velmirun::tool {
 
@@ -23,11 +23,6 @@ QString signedText(double value) {
   return QString("%1%2").arg(value > 0 ? "+" : "−").arg(std::abs(value), 0, 'f', 1);
 }
 }  // namespace
-
-double spanDegrees(double opens, double closes) {
-  const double span = mech::wrapDegrees(closes - opens);
-  return span;
-}
 
 std::vector<LiftFamilyMember> sampleLiftFamily(const mech::PhysicalScale& scale) {
   const CamWindow window = openCamWindow();
@@ -87,13 +82,20 @@ void paintLiftFamily(QPainter& p, const std::vector<LiftFamilyMember>& family,
     p.drawEllipse(axes.at(family[i].peakAngle, family[i].peakMm), 3.0, 3.0);
     p.setBrush(Qt::NoBrush);
   }
-  // The 1 mm threshold the second duration is taken at.
-  p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
-  p.drawLine(axes.at(window.from, 1.0), axes.at(window.to, 1.0));
+  // The working lift the second duration is taken at, where the axis reaches it.
+  const double working = axes.at(0, mech::kWorkingLiftMm).y();
+  const bool workingShown = working >= area.top() + 16;
+  if (workingShown) {
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    p.drawLine(axes.at(window.from, mech::kWorkingLiftMm), axes.at(window.to, mech::kWorkingLiftMm));
+  }
   p.restore();
-  p.setFont(plotFont(11));
-  p.setPen(QColor(90, 90, 90));
-  p.drawText(QRectF(area.left() + 6, axes.at(0, 1.0).y() - 16, 120, 14), Qt::AlignLeft, "1 mm");
+  if (workingShown) {
+    p.setFont(plotFont(11));
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRectF(area.left() + 6, working - 16, 120, 14), Qt::AlignLeft,
+               QString("%1 mm").arg(mech::kWorkingLiftMm));
+  }
 
   // The figures as a table beside the plot.
   const double x0 = area.right() + 24;
@@ -111,10 +113,10 @@ void paintLiftFamily(QPainter& p, const std::vector<LiftFamilyMember>& family,
     p.setPen(QPen(colour(i), 3));
     p.drawLine(QPointF(columns[0] - 16, y + 8), QPointF(columns[0] - 4, y + 8));
     p.setPen(Qt::black);
-    const double above = spanDegrees(m.opens1mm, m.closes1mm);
+    const double above = mech::camSpanDegrees(m.opens1mm, m.closes1mm);
     const QString cells[] = {QString::number(m.setting, 'f', 2),
                              QString::number(m.peakMm, 'f', 2),
-                             QString::number(spanDegrees(m.opens, m.closes), 'f', 1),
+                             QString::number(mech::camSpanDegrees(m.opens, m.closes), 'f', 1),
                              above > 0.0 ? QString::number(above, 'f', 1) : QString("–"),
                              QString::number(m.peakAngle, 'f', 1),
                              signedText(m.peakAngle - family.front().peakAngle)};

@@ -28,9 +28,6 @@ struct LiftFamilyMember {
 
 std::vector<LiftFamilyMember> sampleLiftFamily(const mechanism::PhysicalScale& scale);
 
-// Cam degrees from `opens` to `closes` round the revolution.
-double spanDegrees(double opens, double closes);
-
 void paintLiftFamily(QPainter& painter, const std::vector<LiftFamilyMember>& family,
                      const mechanism::PhysicalScale& scale);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "charts/plot_axes.h"
 #include "model/frame_slots.h"
@@ -84,16 +85,20 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves, const mech
   // The same lift in millimetres on the right, and what that assumes.
   {
     const tool::AxisRange mm = tool::niceRange(0.0, scale.liftMm(kLiftAxisTop), 5);
-    for (double v = 0.0; v <= scale.liftMm(kLiftAxisTop) + 1e-9; v += mm.step) {
-      const double at = y(v / scale.millimetresPerPixel);
+    std::vector<double> values;
+    for (double v = 0.0; v <= scale.liftMm(kLiftAxisTop) + 1e-9 * mm.step; v += mm.step) values.push_back(v);
+    const tool::TickLabels labels = tool::tickLabels(values);
+    for (size_t i = 0; i < values.size(); ++i) {
+      const double at = y(scale.liftPx(values[i]));
       p.drawLine(QPointF(kArea.right(), at), QPointF(kArea.right() + 4, at));
       p.drawText(QRectF(kArea.right() + 6, at - 8, 40, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                 tool::tickText(v));
+                 labels.texts[qsizetype(i)]);
     }
     p.save();
     p.translate(kArea.right() + 58, kArea.center().y());
     p.rotate(90);
-    p.drawText(QRectF(-kArea.height() / 2, -10, kArea.height(), 20), Qt::AlignCenter, "valve lift, mm");
+    p.drawText(QRectF(-kArea.height() / 2, -10, kArea.height(), 20), Qt::AlignCenter,
+               tool::titleWithFactor("valve lift, mm", labels.exponent));
     p.restore();
     p.drawText(QRectF(0, kPlotHeight - 24, kPlotWidth, 18), Qt::AlignCenter, tool::assumptionsText(scale));
   }
@@ -107,7 +112,7 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves, const mech
 
   // Phase steps along the top: the angles the 18 pictures show.
   p.setPen(QPen(QColor(120, 120, 120), 1));
-  p.drawText(QRectF(kArea.left() - 60, kArea.top() + 6, 54, 14), Qt::AlignRight | Qt::AlignVCenter, "phase");
+  p.drawText(QRectF(kArea.left() - 60, kArea.top() + 5, 54, 16), Qt::AlignRight | Qt::AlignVCenter, "phase");
   for (int phase = 0; phase < kPhaseSteps; ++phase) {
     const double a = mech::wrapDegrees(mech::camAngleForPhase(phase));
     p.drawLine(QPointF(x(a), kArea.top()), QPointF(x(a), kArea.top() + 6));
@@ -136,8 +141,8 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves, const mech
   // Beside the closing line, where the valve is shut: between the lines the largest lift
   // reaches the top of the axis.
   p.drawText(QRectF(x(span.closes) + 4, kArea.top() + 42, 240, 16), Qt::AlignLeft,
-             sameSpan ? QString("open for %1° at every level").arg(span.closes - span.opens, 0, 'f', 1)
-                      : QString("open for %1° at level %2")
+             sameSpan ? QString("seat to seat %1° at every level").arg(span.closes - span.opens, 0, 'f', 1)
+                      : QString("seat to seat %1° at level %2")
                             .arg(span.closes - span.opens, 0, 'f', 1)
                             .arg(kLiftLevels - 1));
 

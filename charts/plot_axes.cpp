@@ -1,5 +1,7 @@
 #include "charts/plot_axes.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -19,17 +21,54 @@ QPointF PlotAxes::at(double x, double y) const {
           area_.bottom() - area_.height() * (y - y_.from) / (y_.to - y_.from)};
 }
 
+namespace {
+
+// The values of the grid lines of `r`, from its lower end up, with -0 as 0.
+std::vector<double> gridValues(const AxisRange& r) {
+  std::vector<double> values;
+  const double step = std::abs(r.step);
+  const double first = std::ceil(std::min(r.from, r.to) / step - 1e-9) * step;
+  for (double v = first; v <= std::max(r.from, r.to) + 1e-9; v += step)
+    values.push_back(std::abs(v) < 1e-9 * step ? 0.0 : v);
+  return values;
+}
+
+double widest(const QFontMetricsF& metrics, const QStringList& texts) {
+  double width = 0.0;
+  for (const QString& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
+  return width;
+}
+
+// Tick labels stand this far from the frame; axis titles keep this much room from the labels.
+constexpr double kLabelGap = 6.0;
+constexpr double kTitleGap = 4.0;
+constexpr double kLabelHeight = 16.0;
+constexpr double kTitleHeight = 20.0;
+// The side titles' centre lines stand at least this far from the frame, so the titles of
+// stacked panels line up when their labels are narrow.
+constexpr double kLeftTitleOffset = 76.0;
+constexpr double kRightTitleOffset = 72.0;
+
+// An upright title centred on the vertical line `x`, read from below (`angle` −90) or from
+// above (90).
+void drawSideTitle(QPainter& p, const QRectF& area, double x, double angle, const QString& title) {
+  p.save();
+  p.translate(x, area.center().y());
+  p.rotate(angle);
+  p.drawText(QRectF(-area.height() / 2 - 60, -kTitleHeight / 2, area.height() + 120, kTitleHeight),
+             Qt::AlignCenter, title);
+  p.restore();
+}
+
+}  // namespace
+
 void PlotAxes::draw(QPainter& p, const QString& xTitle, const QString& yTitle, bool xLabels) const {
   p.save();
   p.setFont(plotFont(12));
-  const auto ticks = [](const AxisRange& r, auto each) {
-    const double step = std::abs(r.step);
-    const double first = std::ceil(std::min(r.from, r.to) / step - 1e-9) * step;
-    for (double v = first; v <= std::max(r.from, r.to) + 1e-9; v += step) each(std::abs(v) < 1e-12 ? 0.0 : v);
-  };
+  const std::vector<double> xs = gridValues(x_), ys = gridValues(y_);
   p.setPen(QPen(kGrid, 1));
-  ticks(x_, [&](double v) { p.drawLine(at(v, y_.from), at(v, y_.to)); });
-  ticks(y_, [&](double v) { p.drawLine(at(x_.from, v), at(x_.to, v)); });
+  for (const double v : xs) p.drawLine(at(v, y_.from), at(v, y_.to));
+  for (const double v : ys) p.drawLine(at(x_.from, v), at(x_.to, v));
   if (y_.from < 0 && y_.to > 0) {
     p.setPen(QPen(QColor(150, 150, 150), 1));
     p.drawLine(at(x_.from, 0), at(x_.to, 0));
@@ -37,19 +76,25 @@ void PlotAxes::draw(QPainter& p, const QString& xTitle, const QString& yTitle, b
   p.setPen(QPen(kText, 1.2));
   p.setBrush(Qt::NoBrush);
   p.drawRect(area_);
+  const QFontMetricsF metrics(p.font(), p.device());
   if (xLabels) {
-    ticks(x_, [&](double v) {
-      p.drawText(QRectF(at(v, 0).x() - 30, area_.bottom() + 3, 60, 16), Qt::AlignCenter, QString::number(v));
-    });
-    p.drawText(QRectF(area_.left(), area_.bottom() + 20, area_.width(), 18), Qt::AlignCenter, xTitle);
+    const TickLabels labels = tickLabels(xs);
+    const double width = std::max(60.0, widest(metrics, labels.texts) + 4.0);
+    for (size_t i = 0; i < xs.size(); ++i)
+      p.drawText(QRectF(at(xs[i], 0).x() - width / 2, area_.bottom() + 3, width, kLabelHeight),
+                 Qt::AlignCenter, labels.texts[qsizetype(i)]);
+    p.drawText(QRectF(area_.left(), area_.bottom() + 20, area_.width(), 18), Qt::AlignCenter,
+               titleWithFactor(xTitle, labels.exponent));
   }
-  ticks(y_, [&](double v) {
-    p.drawText(QRectF(area_.left() - 62, at(0, v).y() - 8, 56, 16), Qt::AlignRight | Qt::AlignVCenter,
-               tickText(v));
-  });
-  p.translate(area_.left() - 76, area_.center().y());
-  p.rotate(-90);
-  p.drawText(QRectF(-area_.height() / 2 - 60, -10, area_.height() + 120, 20), Qt::AlignCenter, yTitle);
+  const TickLabels labels = tickLabels(ys);
+  const double width = widest(metrics, labels.texts) + 2.0;
+  for (size_t i = 0; i < ys.size(); ++i)
+    p.drawText(
+        QRectF(area_.left() - kLabelGap - width, at(0, ys[i]).y() - kLabelHeight / 2, width, kLabelHeight),
+        Qt::AlignRight | Qt::AlignVCenter, labels.texts[qsizetype(i)]);
+  const double titleX = std::min(area_.left() - kLeftTitleOffset,
+                                 area_.left() - kLabelGap - width - kTitleGap - kTitleHeight / 2);
+  drawSideTitle(p, area_, titleX, -90, titleWithFactor(yTitle, labels.exponent));
   p.restore();
 }
 
@@ -77,20 +122,25 @@ void PlotAxes::drawRightLabels(QPainter& p, const QString& title,
   p.save();
   p.setFont(plotFont(12));
   p.setPen(kText);
-  const AxisRange converted = niceRange(convert(y_.from), convert(y_.to));
   // Round values of the second unit, placed where they fall on the first unit's axis.
   const double perUnit = convert(1.0) - convert(0.0);
-  for (double v = std::ceil(std::min(converted.from, converted.to) / converted.step - 1e-9) * converted.step;
-       v <= std::max(converted.from, converted.to) + 1e-9; v += converted.step) {
+  std::vector<double> values, ys;
+  for (const double v : gridValues(niceRange(convert(y_.from), convert(y_.to)))) {
     const double y = at(0, (v - convert(0.0)) / perUnit).y();
     if (y < area_.top() - 0.5 || y > area_.bottom() + 0.5) continue;
-    p.drawLine(QPointF(area_.right(), y), QPointF(area_.right() + 4, y));
-    p.drawText(QRectF(area_.right() + 6, y - 8, 56, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               tickText(std::abs(v) < 1e-9 * converted.step ? 0.0 : v));
+    values.push_back(v);
+    ys.push_back(y);
   }
-  p.translate(area_.right() + 72, area_.center().y());
-  p.rotate(90);
-  p.drawText(QRectF(-area_.height() / 2 - 60, -10, area_.height() + 120, 20), Qt::AlignCenter, title);
+  const TickLabels labels = tickLabels(values);
+  const double width = widest(QFontMetricsF(p.font(), p.device()), labels.texts) + 2.0;
+  for (size_t i = 0; i < ys.size(); ++i) {
+    p.drawLine(QPointF(area_.right(), ys[i]), QPointF(area_.right() + 4, ys[i]));
+    p.drawText(QRectF(area_.right() + kLabelGap, ys[i] - kLabelHeight / 2, width, kLabelHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, labels.texts[qsizetype(i)]);
+  }
+  const double titleX = std::max(area_.right() + kRightTitleOffset,
+                                 area_.right() + kLabelGap + width + kTitleGap + kTitleHeight / 2);
+  drawSideTitle(p, area_, titleX, 90, titleWithFactor(title, labels.exponent));
   p.restore();
 }
 
@@ -172,6 +222,29 @@ QString tickText(double value) {
   else
     text = QString::number(value, 'g', 6);
   return text.replace('-', QChar(0x2212));
+}
+
+TickLabels tickLabels(const std::vector<double>& values) {
+  TickLabels labels;
+  labels.values = values;
+  double largest = 0.0;
+  for (const double v : values) largest = std::max(largest, std::abs(v));
+  if (largest > 0.0 && (largest >= 1e4 || largest < 1e-2))
+    labels.exponent = 3 * int(std::floor(std::log10(largest) / 3.0));
+  const double divisor = std::pow(10.0, labels.exponent);
+  for (const double v : values) labels.texts << tickText(v / divisor);
+  return labels;
+}
+
+QString titleWithFactor(const QString& title, int exponent) {
+  if (exponent == 0) return title;
+  static const QString superscripts = QString::fromUtf8("⁰¹²³⁴⁵⁶⁷⁸⁹");
+  QString power = "10";
+  if (exponent < 0) power += QChar(0x207B);  // superscript minus
+  for (const QChar digit : QString::number(std::abs(exponent))) power += superscripts[digit.digitValue()];
+  const qsizetype comma = title.lastIndexOf(", ");
+  if (comma < 0) return QString("%1 (×%2)").arg(title, power);
+  return title.left(comma + 2) + power + " " + title.mid(comma + 2);
 }
 
 QFont plotFont(double pixelSize, bool bold) {

@@ -10,7 +10,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+#include <vector>
 
 #include "model/units.h"
 
@@ -62,6 +65,19 @@ QString assumptionsText(const mechanism::PhysicalScale& scale);
 
 // A number for a tick label: few digits, no exponent for ordinary sizes, "−" for minus.
 QString tickText(double value);
+
+// The one rule for every axis's tick labels: when the largest tick is 10 000 or more, or
+// under 0.01, the values are shown divided by a power of ten that is a multiple of three,
+// and the axis title names it, so no label grows past four digits at any scale or speed.
+struct TickLabels {
+  int exponent = 0;  // the labels show value ÷ 10^exponent
+  std::vector<double> values;
+  QStringList texts;
+};
+TickLabels tickLabels(const std::vector<double>& values);
+// "jerk, m/s³" with exponent 6 becomes "jerk, 10⁶ m/s³"; a title without a unit after a
+// comma gets "(×10⁶)".
+QString titleWithFactor(const QString& title, int exponent);
 
 // Fonts sized in the drawing's own units, the same on images, SVG and PDF.
 QFont plotFont(double pixelSize, bool bold = false);

@@ -1,8 +1,12 @@
 #include "handout/handout.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+
+#include <algorithm>
+#include <utility>
 
 #include "charts/diagrams.h"
 #include "charts/plot_axes.h"
@@ -62,8 +66,17 @@ void paintContactSheet(QPainter& p, const QString& assumptions) {
   p.restore();
 }
 
-// Room under each diagram for its caption, in the page's own units (1/600 inch).
-constexpr double kCaptionHeight = 600.0 * 0.75;
+// Room under each diagram for its caption, in the page's own units (1/600 inch): at least
+// this much, more when the caption needs it.
+constexpr double kResolution = 600.0;
+constexpr double kCaptionHeight = kResolution * 0.75;
+constexpr double kCaptionInset = kResolution * 0.4;  // either side
+constexpr double kCaptionGap = kResolution * 0.08;   // above
+
+QPageLayout pageLayout() {
+  return QPageLayout(QPageSize(QSizeF(kA4ShortSideMm, kA4LongSideMm), QPageSize::Millimeter),
+                     QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
 
 }  // namespace
 
@@ -73,14 +86,7 @@ QStringList handoutPageTitles() {
   return titles;
 }
 
-bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
-                  const std::function<void()>& pageDone) {
-  QPdfWriter pdf(&device);
-  pdf.setTitle("velmirun: variable valve lift with constant duration");
-  pdf.setCreator(QString("velmirun-frames %1").arg(kVersionText));
-  pdf.setResolution(600);
-  pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(kA4ShortSideMm, kA4LongSideMm), QPageSize::Millimeter),
-                                QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+std::vector<Diagram> handoutPages(const mechanism::PhysicalScale& scale) {
   const QString assumptions = assumptionsText(scale);
   std::vector<Diagram> pages{
       {"principle",
@@ -93,7 +99,49 @@ bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalSc
        "The 54 pictures the player shows, each labelled with its lift level and phase: read a row from left to "
        "right to follow one revolution of the cam."}};
   for (Diagram& diagram : diagrams(scale)) pages.push_back(std::move(diagram));
+  return pages;
+}
 
+QRectF handoutPrintArea() {
+  return QRectF(QPointF(0, 0), QSizeF(pageLayout().paintRectPixels(int(kResolution)).size()));
+}
+
+void paintHandoutPage(QPainter& painter, const Diagram& page, const QRectF& area) {
+  // The caption in print points: 10.5 pt at the writer's resolution.
+  QFont font = plotFont(1);
+  font.setPixelSize(int(10.5 * kResolution / 72));
+  const QRectF captionWidth(area.left() + kCaptionInset, 0, area.width() - 2 * kCaptionInset, 1e9);
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  const double captionHeight =
+      page.caption.isEmpty()
+          ? 0.0
+          : std::max(kCaptionHeight, QFontMetricsF(font, painter.device())
+                                             .boundingRect(captionWidth, flags, page.caption)
+                                             .height() +
+                                         kCaptionGap + kResolution * 0.1);
+  const QRectF drawing = area.adjusted(0, 0, 0, -captionHeight);
+  painter.save();
+  fitInto(painter, page.size, drawing);
+  page.paint(painter);
+  painter.restore();
+  if (page.caption.isEmpty()) return;
+  painter.save();
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QRectF(captionWidth.left(), drawing.bottom() + kCaptionGap, captionWidth.width(),
+                          captionHeight - kCaptionGap),
+                   flags, page.caption);
+  painter.restore();
+}
+
+bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
+                  const std::function<void()>& pageDone) {
+  QPdfWriter pdf(&device);
+  pdf.setTitle("velmirun: variable valve lift, constant timing at the seat");
+  pdf.setCreator(QString("velmirun-frames %1").arg(kVersionText));
+  pdf.setResolution(int(kResolution));
+  pdf.setPageLayout(pageLayout());
+  const std::vector<Diagram> pages = handoutPages(scale);
   QPainter painter;
   if (!painter.begin(&pdf)) {
     error = "cannot start the PDF";
@@ -105,22 +153,7 @@ bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalSc
       error = "cannot add a page to the PDF";
       return false;
     }
-    const Diagram& page = pages[i];
-    const QRectF drawing = page.caption.isEmpty() ? area : area.adjusted(0, 0, 0, -kCaptionHeight);
-    painter.save();
-    fitInto(painter, page.size, drawing);
-    page.paint(painter);
-    painter.restore();
-    if (!page.caption.isEmpty()) {
-      // The caption in print points: 10.5 pt at the writer's 600 dpi.
-      QFont font = plotFont(1);
-      font.setPixelSize(int(10.5 * 600 / 72));
-      painter.setFont(font);
-      painter.setPen(Qt::black);
-      painter.drawText(QRectF(area.left() + 600 * 0.4, drawing.bottom() + 600 * 0.08,
-                              area.width() - 600 * 0.8, kCaptionHeight - 600 * 0.1),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, page.caption);
-    }
+    paintHandoutPage(painter, pages[i], area);
     if (pageDone) pageDone();
   }
   return painter.end();

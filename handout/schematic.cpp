@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "charts/plot_axes.h"
+#include "charts/timing_text.h"
 #include "frames/frame_renderer.h"
 #include "model/mechanism.h"
 
@@ -63,7 +64,7 @@ QStringList schematicPartNames() {
           "spring"};
 }
 
-QStringList principleSentences() {
+QStringList principleSentences(const mech::PhysicalScale& scale) {
   return {
       "The cam pushes the intermediate roller along the guide face of the control piece; the roller presses on "
       "the rocker roller, and the rocker opens the valve through its adjusting screw.",
@@ -71,9 +72,9 @@ QStringList principleSentences() {
       "piece's pivot.",
       "Turning the control piece therefore leaves the roller where it is: the cam's nose meets it at the same cam "
       "angle and leaves it at the same cam angle at every lift setting.",
-      "So the valve opens and closes at the same cam angles, and the duration stays constant.",
       "What the control piece changes is the direction of the guide face, and with it how far the roller "
       "pushes the rocker roller down for the same push of the cam: the lift varies.",
+      timingPrinciple(mech::timingChange(scale)),
   };
 }
 
@@ -155,10 +156,10 @@ void paintSchematicPage(QPainter& p, const mech::PhysicalScale& scale) {
   const double textTop = pictureBottom + 18;
   p.setFont(plotFont(15, true));
   p.drawText(QRectF(60, textTop, 1068, 22), Qt::AlignLeft,
-             "Why the duration stays constant while the lift varies");
+             "Why the timing at the seat stays constant while the lift varies");
   p.setFont(plotFont(14));
   const QRectF body(60, textTop + 28, 1068, kSchematicPageSize.height() - textTop - 70);
-  p.drawText(body, Qt::AlignLeft | Qt::TextWordWrap, principleSentences().join(" "));
+  p.drawText(body, Qt::AlignLeft | Qt::TextWordWrap, principleSentences(scale).join(" "));
   p.setFont(plotFont(12));
   p.drawText(QRectF(60, kSchematicPageSize.height() - 30, 1068, 18), Qt::AlignLeft,
              "All figures in this handout: " + assumptionsText(scale));

@@ -17,8 +17,9 @@ inline constexpr QSize kSchematicPageSize{kLandscapePageWidth, kLandscapePageHei
 // The part names the schematic labels, in the order they are listed.
 QStringList schematicPartNames();
 
-// The sentences that say why the duration stays constant while the lift varies.
-QStringList principleSentences();
+// The sentences that say why the timing at the seat stays constant while the lift varies, and
+// what shrinks with the lift, in numbers at `scale`.
+QStringList principleSentences(const mechanism::PhysicalScale& scale);
 
 void paintSchematicPage(QPainter& painter, const mechanism::PhysicalScale& scale);
 

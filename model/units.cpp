@@ -8,6 +8,8 @@ double PhysicalScale::camDegreesPerSecond() const { return camshaftRpm() * 360.0
 
 double PhysicalScale::liftMm(double px) const { return px * millimetresPerPixel; }
 
+double PhysicalScale::liftPx(double mm) const { return mm / millimetresPerPixel; }
+
 double PhysicalScale::velocityMmPerDegree(double pxPerDegree) const {
   return pxPerDegree * millimetresPerPixel;
 }

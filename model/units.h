@@ -15,6 +15,7 @@ struct PhysicalScale {
 
   // Conversions of the model's per-cam-degree values.
   double liftMm(double px) const;
+  double liftPx(double mm) const;  // the other way round
   double velocityMmPerDegree(double pxPerDegree) const;
   double velocityMetresPerSecond(double pxPerDegree) const;
   double accelerationMmPerDegree2(double pxPerDegree2) const;
@@ -22,6 +23,11 @@ struct PhysicalScale {
   double jerkMmPerDegree3(double pxPerDegree3) const;
   double jerkMetresPerSecond3(double pxPerDegree3) const;
 };
+
+// The lifts a valve's duration is quoted above besides the seat: 1 mm, from which the valve
+// passes a useful flow, and 0.1 mm, just off the seat.
+inline constexpr double kWorkingLiftMm = 1.0;
+inline constexpr double kNearSeatLiftMm = 0.1;
 
 // The crankshaft turns twice per cam revolution, as on a four-stroke engine.
 inline constexpr double kCrankTurnsPerCamTurn = 2.0;

@@ -10,8 +10,9 @@ namespace velmirun::tool {
 int runHandoutCommand(const QStringList& arguments) {
   CommandParser command("handout",
                         "Writes a printable A4 landscape PDF, vector throughout: page 1 names the parts of\n"
-                        "the valve train at rest and says why the duration stays constant while the lift\n"
-                        "varies; then the 54 frame pictures labelled with level and phase, the lift curves,\n"
+                        "the valve train at rest and says why the timing at the seat stays constant while\n"
+                        "the lift varies, and how the span above 1 mm shrinks with it; then the 54 frame\n"
+                        "pictures labelled with level and phase, the lift curves,\n"
                         "the lift/velocity/acceleration/jerk diagrams, the lift at nine settings, the\n"
                         "constant-duration chart and the forces, each with a caption, in millimetres and\n"
                         "seconds at the scale and speed given.");

@@ -194,6 +194,10 @@ function updateReadouts() {
   $("r-closes").textContent = `${fixed(closes, 1)}° cam`;
   const duration = wrap(closes - opens);
   $("r-duration").textContent = `${fixed(duration, 1)}° cam, ${fixed(data.units.crankPerCam * duration, 1)}° crank`;
+  const above = rowValue(data.rows.aboveWorkingLift, s);
+  $("r-working").textContent = above > 0
+    ? `${fixed(above, 1)}° cam, ${fixed(data.units.crankPerCam * above, 1)}° crank`
+    : `never above ${units.workingLiftMm} mm`;
   picture.setAttribute("aria-valuenow", fixed(camShown, 1));
   picture.setAttribute("aria-valuetext", `${fixed(camShown, 1)}° cam, valve lift ${shown("lift", s, a)} mm`);
   $("lift-value").textContent = fixed(s, 2);
@@ -261,6 +265,29 @@ new ResizeObserver(relayout).observe(document.body);
     relayout();
     watchRatio();
   }, { once: true });
+})();
+
+$("r-working-name").textContent = `Open above ${units.workingLiftMm} mm`;
+
+// The principle in the model's numbers: the timing at the seat stays, the span above a
+// working lift shrinks with the lift, and the peak moves.
+(function describeTiming() {
+  const rows = data.rows, last = settingRows - 1;
+  const lowest = fixed(0, 0), highest = fixed(lastSetting, 0);
+  const spanAbove = (lift, values) => {
+    const high = values[last], low = values[0];
+    if (!(high > 0)) return `no setting lifts the valve above ${lift} mm at this scale`;
+    return `above ${lift} mm it is open for ${fixed(high, 1)}° cam at setting ${highest}` +
+      (low > 0 ? ` but only ${fixed(low, 1)}° at setting ${lowest}`
+               : `, and at setting ${lowest} the valve never gets that high`);
+  };
+  const earlier = ((rows.peakAngle[0] - rows.peakAngle[last] + 540) % 360) - 180;
+  $("timing").textContent =
+    `The valve leaves its seat at ${fixed(rows.opens[last], 1)}° and meets it again at ` +
+    `${fixed(rows.closes[last], 1)}° cam at every setting: the timing at the seat stays constant. ` +
+    `The span above a working lift does not; it shrinks with the lift: ` +
+    `${spanAbove(units.workingLiftMm, rows.aboveWorkingLift)}; ${spanAbove(units.nearSeatLiftMm, rows.aboveNearSeat)}. ` +
+    `The peak comes ${fixed(earlier, 1)}° earlier at setting ${highest} than at setting ${lowest}.`;
 })();
 
 $("assumptions").textContent =

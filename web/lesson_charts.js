@@ -115,7 +115,7 @@ function drawCharts(setting) {
   ctx.textAlign = "right";
   ctx.textBaseline = "bottom";
   ctx.fillStyle = "#2a6fb0";
-  ctx.fillText(`open ${fixed(wrap(closes - opens), 1)}° cam`, right - 6, plotY(panels[0], 0, 0) - 6);
+  ctx.fillText(`seat to seat ${fixed(wrap(closes - opens), 1)}° cam`, right - 6, plotY(panels[0], 0, 0) - 6);
   diagrams.setAttribute("aria-label",
     `Valve lift, velocity and acceleration against cam angle at lift setting ${fixed(setting, 2)}, ` +
     `with the three lift levels faint behind; the valve is open from ${fixed(opens, 1)}° to ${fixed(closes, 1)}° cam.`);

@@ -18,7 +18,7 @@
 #include "frames/placement_rule.h"
 #include "model/lift_setting.h"
 #include "model/units.h"
-#include "model/valve_motion.h"
+#include "model/valve_timing.h"
 #include "tables/motion_table.h"
 #include "web/shape_json.h"
 
@@ -180,14 +180,18 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
   }
 
   IntTable<qint16> rollerX, rollerY, axleX, axleY, swing;
-  QJsonArray controlPieceAngles, opens, closes, peakLifts;
+  QJsonArray controlPieceAngles, opens, closes, peakLifts, peakAngles, aboveWorkingLift, aboveNearSeat;
   for (const double setting : settings) {
     const double controlPiece = mech::controlPieceAngleForSetting(setting);
-    const mech::ValveMotion valve(controlPiece);
+    const mech::SettingTiming timing = mech::settingTiming(setting, scale);
     controlPieceAngles.append(controlPiece);
-    opens.append(valve.opens());
-    closes.append(valve.closes());
-    peakLifts.append(scale.liftMm(valve.peakLift()));
+    opens.append(timing.opens);
+    closes.append(timing.closes);
+    peakLifts.append(timing.peakLiftMm);
+    peakAngles.append(timing.peakAngle);
+    // Zero where the lift never gets there: the span grows from nothing as the lift passes it.
+    aboveWorkingLift.append(timing.aboveWorkingLift.value_or(0.0));
+    aboveNearSeat.append(timing.aboveNearSeat.value_or(0.0));
     for (int a = 0; a < kLessonAngles; ++a) {
       const mech::Pose pose = mech::solvePose(a * 360.0 / kLessonAngles, controlPiece);
       rollerX.add(pose.roller.x, kPositionUnit);
@@ -229,6 +233,8 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
       {"units", QJsonObject{{"mmPerPixel", scale.millimetresPerPixel},
                             {"engineRpm", scale.engineRpm},
                             {"crankPerCam", mech::kCrankTurnsPerCamTurn},
+                            {"workingLiftMm", mech::kWorkingLiftMm},
+                            {"nearSeatLiftMm", mech::kNearSeatLiftMm},
                             {"positionUnit", kPositionUnit},
                             {"swingUnit", kSwingUnit},
                             {"liftDigits", kLiftDigits},
@@ -240,7 +246,10 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
       {"rows", QJsonObject{{"controlPieceAngle", controlPieceAngles},
                            {"opens", opens},
                            {"closes", closes},
-                           {"peakLiftMm", peakLifts}}},
+                           {"peakLiftMm", peakLifts},
+                           {"peakAngle", peakAngles},
+                           {"aboveWorkingLift", aboveWorkingLift},
+                           {"aboveNearSeat", aboveNearSeat}}},
       {"pose", QJsonObject{{"rollerX", rollerX.base64()},
                            {"rollerY", rollerY.base64()},
                            {"axleX", axleX.base64()},

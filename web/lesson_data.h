@@ -3,7 +3,8 @@
 // What the lesson page knows of the mechanism, as the JSON it carries: the parts recorded
 // once as shapes from the painters, each with the placement that puts it where the pose
 // says, and tables from the model on a fine grid of lift settings and cam angles (poses,
-// the spring's wire, lift, velocity, acceleration, pressure angle, the events). The page
+// the spring's wire, lift, velocity, acceleration, pressure angle, the events, the spans
+// above the working lifts and where the peak falls). The page
 // only interpolates in these tables and places the shapes; it has no model of its own.
 //
 // Tables are little-endian integers in base64, in units of the last digit the page shows,

@@ -147,15 +147,18 @@ if command -v pdfinfo >/dev/null; then
   first=$(pdftotext -f 1 -l 1 "$pdf" - | tr -s ' \n' '  ')
   for label in "cam" "base circle" "nose" "intermediate roller" "control piece" "pivot (roller's rest centre)" \
                "guide face" "rocker" "rocker roller" "eye" "adjusting screw" "spring" \
-               "Why the duration stays constant while the lift varies" \
+               "Why the timing at the seat stays constant while the lift varies" \
                "At rest the intermediate roller touches the cam's base circle, and it rests exactly on the control piece's pivot." \
-               "So the valve opens and closes at the same cam angles, and the duration stays constant." \
+               "The valve leaves its seat at 58.5° and meets it again at 211.5° cam at every lift setting: the timing at the seat, and the 153.0° cam (306.0° crank) between, stay constant." \
+               "above 1 mm it is open for 116.2° cam at setting 2 but only 73.3° at setting 0" \
+               "above 0.1 mm it is open for 134.6° cam at setting 2 but only 123.4° at setting 0" \
+               "The peak comes 8.9° earlier at setting 2 than at setting 0." \
                "the lift varies." "mm per picture pixel; engine 3000 rpm, camshaft 1500 rpm"; do
     [[ $first == *"$label"* ]] || { echo "FAIL handout: page 1 lacks '$label'"; failures=$((failures + 1)); }
   done
   pdftotext -f 2 -l 2 "$pdf" - | grep -q "level 2, phase 17" || { echo "FAIL handout: contact sheet not labelled by level and phase"; failures=$((failures + 1)); }
   motion=$(pdftotext -f 4 -l 4 "$pdf" -)
-  for unit in "lift, mm" "velocity, mm/°" "velocity, m/s" "acceleration, mm/°²" "acceleration, m/s²" "jerk, m/s³" "crank degrees" "engine 3000 rpm"; do
+  for unit in "lift, mm" "velocity, mm/°" "velocity, m/s" "acceleration, mm/°²" "acceleration, m/s²" "jerk, 10⁶ m/s³" "crank degrees" "engine 3000 rpm"; do
     [[ $motion == *"$unit"* ]] || { echo "FAIL handout: motion page lacks '$unit'"; failures=$((failures + 1)); }
   done
   pdftotext -f 7 -l 7 "$pdf" - | tr -s ' \n' '  ' | grep -q "static forces from the kinematics, per unit valve force" ||

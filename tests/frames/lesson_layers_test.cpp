@@ -28,6 +28,7 @@
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
+#include "model/valve_timing.h"
 #include "picture_probes.h"
 #include "tables/motion_table.h"
 #include "web/lesson_data.h"
@@ -269,6 +270,32 @@ TEST_F(LessonData, EventsAreTheSameAtEverySettingAndPeaksRise) {
   const int end = start + (spring["spanWires"].toInt() - 1) * spring["angleStep"].toInt();
   EXPECT_LT(start, opens[0].toDouble());
   EXPECT_GT(end, closes[0].toDouble());
+}
+
+// The spans above 1 mm and 0.1 mm the page reads out and states: the model's at every row,
+// shrinking row by row as the lift falls, with the working lift named in the data.
+TEST_F(LessonData, SpansAboveTheWorkingLiftsAreTheModelsAndGrowWithTheLift) {
+  const QJsonObject rows = data()["rows"].toObject();
+  const QJsonObject units = data()["units"].toObject();
+  EXPECT_EQ(units["workingLiftMm"].toDouble(), mech::kWorkingLiftMm);
+  EXPECT_EQ(units["nearSeatLiftMm"].toDouble(), mech::kNearSeatLiftMm);
+  const double step = data()["grid"].toObject()["settingStep"].toDouble();
+  const QJsonArray working = rows["aboveWorkingLift"].toArray(), nearSeat = rows["aboveNearSeat"].toArray();
+  const QJsonArray opens = rows["opens"].toArray(), closes = rows["closes"].toArray();
+  ASSERT_EQ(working.size(), opens.size());
+  ASSERT_EQ(nearSeat.size(), opens.size());
+  for (qsizetype i = 0; i < opens.size(); ++i) {
+    const mech::SettingTiming timing = mech::settingTiming(double(i) * step, mech::defaultPhysicalScale());
+    EXPECT_NEAR(working[i].toDouble(), timing.aboveWorkingLift.value_or(0.0), 1e-9) << "row " << i;
+    EXPECT_NEAR(nearSeat[i].toDouble(), timing.aboveNearSeat.value_or(0.0), 1e-9) << "row " << i;
+    EXPECT_NEAR(rows["peakAngle"].toArray()[i].toDouble(), timing.peakAngle, 1e-9) << "row " << i;
+    EXPECT_LT(working[i].toDouble(), nearSeat[i].toDouble()) << "row " << i;
+    EXPECT_LT(nearSeat[i].toDouble(), closes[i].toDouble() - opens[i].toDouble()) << "row " << i;
+    if (i > 0) {
+      EXPECT_GT(working[i].toDouble(), working[i - 1].toDouble()) << "row " << i;
+      EXPECT_GT(nearSeat[i].toDouble(), nearSeat[i - 1].toDouble()) << "row " << i;
+    }
+  }
 }
 
 TEST_F(LessonData, PartsComeInPaintingOrderAsPathsOrTheBentWire) {

@@ -207,11 +207,12 @@ test("one model: the readouts equal the exporter's table to their last digit", a
   await page.close();
 });
 
-test("constant duration: across the slider the opening and closing stay and the peak lift rises", async () => {
+test("constant duration: across the slider the opening and closing stay, the peak lift rises and the span above 1 mm grows with it", async () => {
   const watched = await open();
   const { page } = watched;
   let first = null;
   let lastPeak = -Infinity;
+  const above = [];
   for (let step = 0; step <= 20; ++step) {
     const setting = step / 10;
     await setLift(page, setting);
@@ -225,8 +226,21 @@ test("constant duration: across the slider the opening and closing stay and the 
     const peak = Number(shownNumber(await readout(page, "r-peak")));
     assert.ok(peak > lastPeak, `peak lift ${peak} mm at ${setting} after ${lastPeak} mm`);
     lastPeak = peak;
+    const span = shownNumber(await readout(page, "r-working"));
+    assert.ok(Number(span) < Number(shownNumber(first.duration)), `above 1 mm ${span}° at ${setting}`);
+    assert.ok(above.length === 0 || Number(span) > Number(above[above.length - 1]),
+              `above 1 mm ${span}° at ${setting} after ${above[above.length - 1]}°`);
+    above.push(span);
   }
+  assert.equal(await readout(page, "r-working-name"), "Open above 1 mm");
+  // The stated principle names the seat angles the readouts show and the spans at both ends.
+  const timing = await readout(page, "timing");
+  assert.ok(timing.includes(`leaves its seat at ${first.opens.replace(" cam", "")}`), timing);
+  assert.ok(timing.includes(`above 1 mm it is open for ${above[20]}° cam at setting 2 but only ${above[0]}° at setting 0`),
+            timing);
+  assert.ok(timing.includes("above 0.1 mm it is open for"), timing);
   console.log(`opens ${first.opens}, closes ${first.closes}, open for ${first.duration}; peak at 2: ${lastPeak} mm`);
+  console.log(`open above 1 mm from ${above[0]}° to ${above[20]}°; ${timing}`);
   assertClean(watched);
   await page.close();
 });
