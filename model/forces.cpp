@@ -8,13 +8,6 @@
 
 namespace velmirun::mechanism {
 
-namespace {
-
-double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-Point unit(Point v) { return v * (1.0 / length(v)); }
-
-}  // namespace
-
 ForcePoint forcesAt(double controlPieceAngle, double camAngle) {
   const Pose pose = solvePose(camAngle, controlPieceAngle);
   ForcePoint point;

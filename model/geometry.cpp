@@ -1,15 +1,12 @@
 #include "model/geometry.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace velmirun::mechanism {
 
-namespace {
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-}  // namespace
-
 double length(Point v) { return std::hypot(v.x, v.y); }
+
+Point unit(Point v) { return v * (1.0 / length(v)); }
 
 Point direction(double degrees) {
   const double a = degrees * kRadiansPerDegree;

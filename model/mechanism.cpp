@@ -8,8 +8,6 @@ namespace velmirun::mechanism {
 
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
 // Steps used to bracket the first clear position before bisecting it.
 constexpr double kTravelSearchStep = 4.0;     // pixels along the guide
 constexpr double kTravelSearchLimit = 240.0;  // well short of half the guide circle

@@ -55,8 +55,7 @@ double ValveMotion::lift(double camAngle) const {
   return solvePose(wrapDegrees(camAngle), controlPieceAngle_).screwDrop();
 }
 
-MotionPoint ValveMotion::at(double camAngle) const {
-  const double a = wrapDegrees(camAngle);
+ValveMotion::Stencil ValveMotion::stencilAt(double a) const {
   // The smooth piece [from, to] that holds `a`; events wrap round the revolution.
   double from = events_.empty() ? a - 180.0 : events_.back() - 360.0;
   double to = events_.empty() ? a + 180.0 : events_.front();
@@ -67,25 +66,74 @@ MotionPoint ValveMotion::at(double camAngle) const {
     }
   }
   const double h = std::min(kStep, (to - from) / 8.0);
-  const auto f = [&](int k) { return solvePose(wrapDegrees(a + k * h), controlPieceAngle_).screwDrop(); };
+  if (a - 2.0 * h >= from && a + 2.0 * h <= to) return {h, 0};
+  return {h, a + 4.0 * h <= to ? 1 : -1};
+}
 
+namespace {
+
+Point operator*(double s, Point a) { return a * s; }
+Point operator/(Point a, double d) { return {a.x / d, a.y / d}; }
+
+// First three derivatives from samples f(k) at k steps of h: central differences for side
+// 0, second-order one-sided ones toward `side` otherwise. Works on numbers and points.
+template <class Value, class Sample>
+void differences(Sample f, double h, int side, Value& d1, Value& d2, Value* d3) {
+  const Value f0 = f(0);
+  if (side == 0) {
+    const Value m1 = f(-1), p1 = f(1);
+    d1 = (p1 - m1) / (2.0 * h);
+    d2 = (p1 - 2.0 * f0 + m1) / (h * h);
+    if (d3) *d3 = (f(2) - 2.0 * p1 + 2.0 * m1 - f(-2)) / (2.0 * h * h * h);
+    return;
+  }
+  const int s = side;
+  const Value f1 = f(s), f2 = f(2 * s), f3 = f(3 * s);
+  d1 = s * (-3.0 * f0 + 4.0 * f1 - f2) / (2.0 * h);
+  d2 = (2.0 * f0 - 5.0 * f1 + 4.0 * f2 - f3) / (h * h);
+  if (d3) *d3 = s * (-5.0 * f0 + 18.0 * f1 - 24.0 * f2 + 14.0 * f3 - 3.0 * f(4 * s)) / (2.0 * h * h * h);
+}
+
+}  // namespace
+
+MotionPoint ValveMotion::at(double camAngle) const {
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  const auto f = [&](int k) {
+    return solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_).screwDrop();
+  };
   MotionPoint point;
   point.camAngle = a;
   point.lift = f(0);
-  if (a - 2.0 * h >= from && a + 2.0 * h <= to) {
-    const double m2 = f(-2), m1 = f(-1), p1 = f(1), p2 = f(2);
-    point.velocity = (p1 - m1) / (2.0 * h);
-    point.acceleration = (p1 - 2.0 * point.lift + m1) / (h * h);
-    point.jerk = (p2 - 2.0 * p1 + 2.0 * m1 - m2) / (2.0 * h * h * h);
-    return point;
-  }
-  // Next to an event: second-order one-sided differences on the side of the piece.
-  const int s = a + 4.0 * h <= to ? 1 : -1;
-  const double f0 = point.lift, f1 = f(s), f2 = f(2 * s), f3 = f(3 * s), f4 = f(4 * s);
-  point.velocity = s * (-3.0 * f0 + 4.0 * f1 - f2) / (2.0 * h);
-  point.acceleration = (2.0 * f0 - 5.0 * f1 + 4.0 * f2 - f3) / (h * h);
-  point.jerk = s * (-5.0 * f0 + 18.0 * f1 - 24.0 * f2 + 14.0 * f3 - 3.0 * f4) / (2.0 * h * h * h);
+  differences(f, stencil.step, stencil.side, point.velocity, point.acceleration, &point.jerk);
   return point;
+}
+
+TrainMotion ValveMotion::trainAt(double camAngle) const {
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  // Each pose of the stencil once; the lift, the roller and the rocker read from it.
+  std::vector<Pose> poses(9);
+  std::vector<bool> solved(9, false);
+  const auto pose = [&](int k) -> const Pose& {
+    const size_t i = size_t(k + 4);
+    if (!solved[i]) {
+      poses[i] = solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_);
+      solved[i] = true;
+    }
+    return poses[i];
+  };
+  TrainMotion motion;
+  motion.pose = pose(0);
+  motion.lift = motion.pose.screwDrop();
+  differences([&](int k) { return pose(k).screwDrop(); }, stencil.step, stencil.side, motion.velocity,
+              motion.acceleration, static_cast<double*>(nullptr));
+  differences([&](int k) { return pose(k).roller; }, stencil.step, stencil.side, motion.rollerVelocity,
+              motion.rollerAcceleration, static_cast<Point*>(nullptr));
+  double swingBend = 0.0;
+  differences([&](int k) { return pose(k).rockerAngle; }, stencil.step, stencil.side, motion.rockerSwingRate,
+              swingBend, static_cast<double*>(nullptr));
+  return motion;
 }
 
 ValveMotion::Crossings ValveMotion::durationAbove(double liftPx) const {

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include "model/mechanism.h"
+
 namespace velmirun::mechanism {
 
 struct MotionPoint {
@@ -24,6 +26,18 @@ struct MotionPoint {
   double velocity = 0.0;      // px per degree
   double acceleration = 0.0;  // px per degree²
   double jerk = 0.0;          // px per degree³
+};
+
+// The moving bodies at one cam angle with their rates, per degree of cam angle and per
+// degree², by the same differences as the lift's.
+struct TrainMotion {
+  Pose pose;
+  double lift = 0.0;             // px
+  double velocity = 0.0;         // px per degree
+  double acceleration = 0.0;     // px per degree²
+  Point rollerVelocity;          // of the intermediate roller's centre, px per degree
+  Point rollerAcceleration;      // px per degree²
+  double rockerSwingRate = 0.0;  // degrees of rocker swing per cam degree
 };
 
 class ValveMotion {
@@ -35,6 +49,8 @@ public:
   double lift(double camAngle) const;
   // Lift and its derivatives at a cam angle; at an event, those of the piece after it.
   MotionPoint at(double camAngle) const;
+  // The lift's and the intermediate roller's rates at a cam angle, as `at` takes them.
+  TrainMotion trainAt(double camAngle) const;
   // `perDegree` points per degree over one revolution, from 0° on.
   std::vector<MotionPoint> sample(int perDegree) const;
 
@@ -56,6 +72,13 @@ public:
 
 private:
   int contactState(double camAngle) const;
+  // The difference step at `camAngle` and the side its stencil reaches to: 0 for central
+  // differences, ±1 for one-sided ones next to an event.
+  struct Stencil {
+    double step = 0.0;
+    int side = 0;
+  };
+  Stencil stencilAt(double camAngle) const;
 
   double controlPieceAngle_;
   std::vector<double> events_;

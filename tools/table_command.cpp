@@ -4,9 +4,11 @@
 
 #include "files/atomic_file.h"
 #include "tables/motion_table.h"
+#include "tables/train_table.h"
 #include "tools/command_line.h"
 #include "tools/physical_options.h"
 #include "tools/shared_options.h"
+#include "tools/train_options.h"
 
 namespace velmirun::tool {
 
@@ -16,13 +18,18 @@ int runTableCommand(const QStringList& arguments) {
                         "per cam angle: lift setting, cam angle in cam and crank degrees, lift (mm),\n"
                         "velocity (mm/cam deg, m/s), acceleration (mm/cam deg^2, m/s^2), jerk (mm/cam\n"
                         "deg^3, m/s^3), pressure angle (deg), the loads at the cam, on the guide face and\n"
-                        "between the rollers per unit valve force, and the cam torque. The header line\n"
+                        "between the rollers per unit valve force, and the cam torque. Then the train in\n"
+                        "motion at --engine-rpm: the loads at the valve, the cam, the guide face and\n"
+                        "between the rollers (N), the spring margin, the contact stresses (MPa), the\n"
+                        "drive torque (N m) and the setting's float speed (engine rpm). The header line\n"
                         "names the units; numbers use a decimal point whatever the locale.");
   const QCommandLineOption lift = liftOption("all");
   const QCommandLineOption step("step", "Cam degrees between rows, 0.01 to 90. Default: 1.", "DEG");
   command.parser().addOptions({lift, step});
   PhysicalOptions physical;
   physical.addTo(command);
+  TrainOptions train;
+  train.addTo(command);
   command.addPositional("FILE", "The CSV file to write, or - for standard output.");
   if (const auto status = command.parse(arguments, 1)) return *status;
 
@@ -33,11 +40,14 @@ int runTableCommand(const QStringList& arguments) {
   if (!degrees) return status;
   const auto units = physical.read(command, status);
   if (!units) return status;
+  const auto inputs = train.read(command, status);
+  if (!inputs) return status;
 
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"csv"}, status);
   if (!path) return status;
-  const QByteArray csv = motionTableCsv(motionTable(*settings, *degrees, *units));
+  const QByteArray csv = motionTableCsv(motionTable(*settings, *degrees, *units),
+                                        trainTable(*settings, *degrees, *units, *inputs));
   QString error;
   if (!writeAtomically(*path, csv, error)) return fail(error);
   return kStatusOk;

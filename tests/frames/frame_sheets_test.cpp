@@ -14,6 +14,7 @@
 
 #include "charts/lift_plot.h"
 #include "frames/frame_renderer.h"
+#include "model/dynamics.h"
 #include "model/forces.h"
 #include "model/frame_slots.h"
 #include "model/lift_setting.h"
@@ -22,6 +23,7 @@
 #include "model/valve_motion.h"
 #include "pictures/contact_sheet.h"
 #include "tables/motion_table.h"
+#include "tables/train_table.h"
 
 namespace velmirun {
 namespace {
@@ -160,6 +162,52 @@ TEST(MotionTable, ReadBackItHoldsTheModelsValuesInTheUnitsItsHeaderNames) {
     for (int c = 0; c < 15; ++c)
       EXPECT_PRED2(near, v[size_t(c)], want[c])
           << header[c].toStdString() << " at setting " << setting << ", " << angle << "°";
+  }
+}
+
+TEST(MotionTable, TrainColumnsHoldTheLoadsInMotionAtTheTablesSpeedAndScale) {
+  // A scale, a speed and a spring away from the defaults, so an input left out shows.
+  const mechanism::PhysicalScale scale{0.2, 5200.0};
+  mechanism::TrainInputs inputs;
+  inputs.springPreloadN = 260.0;
+  inputs.rollerMassG = 50.0;
+  const std::vector<double> settings{0.5, 2.0};
+  const std::vector<QList<QByteArray>> lines = csvLines(tool::motionTableCsv(
+      tool::motionTable(settings, 30.0, scale), tool::trainTable(settings, 30.0, scale, inputs)));
+  ASSERT_EQ(lines.size(), 1u + 2u * 12u);
+  const QList<QByteArray>& header = lines.front();
+  ASSERT_EQ(header.size(), 25);
+  EXPECT_EQ(header[14], "cam torque (N mm per N valve force)") << "the motion's columns come first";
+  for (const auto& [column, unit] : std::vector<std::pair<int, QByteArray>>{
+           {15, "(N)"}, {18, "(N)"}, {20, "(MPa)"}, {22, "(MPa)"}, {23, "(N m)"}, {24, "(engine rpm)"}})
+    EXPECT_TRUE(header[column].contains(unit))
+        << header[column].toStdString() << " lacks " << unit.toStdString();
+
+  inputs.millimetresPerPixel = 0.2;
+  const mechanism::TrainDynamics trains[] = {
+      mechanism::TrainDynamics(mechanism::controlPieceAngleForSetting(settings[0]), inputs),
+      mechanism::TrainDynamics(mechanism::controlPieceAngleForSetting(settings[1]), inputs)};
+  const double floatSpeeds[] = {trains[0].floatSpeed().engineRpm, trains[1].floatSpeed().engineRpm};
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const QList<QByteArray>& f = lines[i];
+    ASSERT_EQ(f.size(), 25) << "line " << i;
+    const double setting = f[0].toDouble(), angle = f[1].toDouble();
+    const size_t block = (i - 1) / 12;
+    ASSERT_EQ(setting, settings[block]);
+    const mechanism::TrainDynamics& train = trains[block];
+    const mechanism::DynamicPoint p = train.at(angle);
+    const mechanism::ContactStresses stresses = train.stressesAt(p, 5200.0);
+    const double want[] = {p.valveLoad.at(5200.0),  p.camLoad.at(5200.0),   p.guideLoad.at(5200.0),
+                           p.rollerLoad.at(5200.0), p.springMargin(5200.0), stresses.camMPa,
+                           stresses.rollersMPa,     stresses.guideMPa,      p.torqueNm(5200.0),
+                           floatSpeeds[block]};
+    for (int c = 0; c < 10; ++c)
+      EXPECT_NEAR(f[15 + c].toDouble(), want[c], 1e-9 * std::max(1.0, std::abs(want[c])))
+          << header[15 + c].toStdString() << " at setting " << setting << ", " << angle << "°";
+    // At rest the valve carries the spring's preload: the stronger spring shows.
+    if (angle == 0.0) {
+      EXPECT_DOUBLE_EQ(f[15].toDouble(), 260.0);
+    }
   }
 }
 

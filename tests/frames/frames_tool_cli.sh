@@ -86,6 +86,12 @@ run_case table_file           0 "^$"                           ""               
 run_case table_bad_lift       2 "^$"                           "--lift must be .* not '3'"          ""     -- table --lift 3 -
 run_case table_bad_step       2 "^$"                           "--step"                             ""     -- table --step 0 -
 run_case table_no_file        2 "^$"                           "missing FILE"                       ""     -- table
+run_case table_help           0 "--engine-rpm.*--spring-preload.*--spring-rate.*--valve-mass.*--roller-mass.*--friction" "" "" -- table --help
+run_case table_bad_preload    2 "^$"                           "--spring-preload must be a number from 0 to 5000, not '6000'" "" -- table --spring-preload 6000 -
+run_case table_bad_rate       2 "^$"                           "--spring-rate .* not '30N'"         ""     -- table --spring-rate 30N -
+run_case table_bad_valve_mass 2 "^$"                           "--valve-mass must be a number from 1 to 1000"     "" -- table --valve-mass 0 -
+run_case table_bad_roller_mass 2 "^$"                          "--roller-mass"                      ""     -- table --roller-mass 2000 -
+run_case table_bad_friction   2 "^$"                           "--friction .* not '0.5'"            ""     -- table --friction 0.5 -
 run_case handout              0 "^$"                           ""                                   "velmirun.pdf" -- handout velmirun.pdf
 run_case lesson_help          0 "--mm-per-pixel.*--engine-rpm.*FILE" ""                             ""     -- lesson --help
 run_case lesson_file          0 "^$"                           ""                                   "lesson.html" -- lesson lesson.html
@@ -111,11 +117,11 @@ grep -q "default-src 'none'" "$lesson" || { echo "FAIL lesson_file: no content p
 ! grep -qE "(src|href|url)[=(][\"']?(https?:|//)" "$lesson" || { echo "FAIL lesson_file: names an outside address"; failures=$((failures + 1)); }
 grep -q '"engineRpm":6000' "$work/lesson_stdout.out" || { echo "FAIL lesson_stdout: not written for 6000 rpm"; failures=$((failures + 1)); }
 
-# The table: one header and 360 rows per level, 15 fields each, decimal points only, in any
+# The table: one header and 360 rows per level, 25 fields each, decimal points only, in any
 # locale the system has.
 csv="$work/table_file/motion.csv"
 [[ $(wc -l <"$csv") -eq 1081 ]] || { echo "FAIL table_file: $(wc -l <"$csv") lines, expected 1081"; failures=$((failures + 1)); }
-awk -F, '{ if (NF != 15) bad++ } END { exit bad > 0 }' "$csv" || { echo "FAIL table_file: a row without 15 fields"; failures=$((failures + 1)); }
+awk -F, '{ if (NF != 25) bad++ } END { exit bad > 0 }' "$csv" || { echo "FAIL table_file: a row without 25 fields"; failures=$((failures + 1)); }
 for loc in de_DE.UTF-8 de_DE.utf8 fr_FR.UTF-8; do
   if locale -a 2>/dev/null | grep -qix "${loc/UTF-8/utf8}"; then
     LC_ALL=$loc "$tool" table "$work/table_file/motion-$loc.csv" &&
@@ -126,8 +132,16 @@ done
 "$tool" table --lift 2 --step 45 - >"$work/table_3000.csv"
 "$tool" table --lift 2 --step 45 --engine-rpm 6000 - >"$work/table_6000.csv"
 paste -d, "$work/table_3000.csv" "$work/table_6000.csv" | awk -F, 'NR > 1 {
-    if ($5 != $20 || ($6 == 0 ? $21 != 0 : ($21 / $6 < 1.999999 || $21 / $6 > 2.000001))) bad++ }
+    if ($5 != $30 || ($6 == 0 ? $31 != 0 : ($31 / $6 < 1.999999 || $31 / $6 > 2.000001))) bad++ }
   END { exit bad > 0 }' || { echo "FAIL table: --engine-rpm does not scale the velocity"; failures=$((failures + 1)); }
+# A stronger valve spring leaves the motion's columns alone, raises the valve load and the
+# float speed.
+"$tool" table --lift 2 --step 45 --spring-preload 300 - >"$work/table_300N.csv"
+cmp -s <(cut -d, -f1-15 "$work/table_3000.csv") <(cut -d, -f1-15 "$work/table_300N.csv") ||
+  { echo "FAIL table: --spring-preload changes the motion"; failures=$((failures + 1)); }
+paste -d, "$work/table_3000.csv" "$work/table_300N.csv" | awk -F, 'NR > 1 {
+    if (!($41 > $16 + 79.999 && $41 < $16 + 80.001 && $50 > $25)) bad++ }
+  END { exit bad > 0 }' || { echo "FAIL table: --spring-preload does not raise the valve load and float speed"; failures=$((failures + 1)); }
 
 # The handout: A4 pages, each with its title; page 1 names the parts and states the principle.
 if command -v pdfinfo >/dev/null; then

@@ -1,0 +1,77 @@
+#include "tables/train_table.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <cmath>
+#include <optional>
+
+#include "model/lift_setting.h"
+
+namespace velmirun::tool {
+
+namespace mech = mechanism;
+
+QStringList trainTableHeader() {
+  return {"valve load (N)",
+          "cam load (N)",
+          "guide face load (N)",
+          "roller load (N)",
+          "spring margin (valve load / spring force)",
+          "cam contact stress (MPa)",
+          "roller contact stress (MPa)",
+          "guide face contact stress (MPa)",
+          "drive torque (N m)",
+          "float speed (engine rpm)"};
+}
+
+std::vector<TrainRow> trainTable(const std::vector<double>& settings, double stepDegrees,
+                                 const mech::PhysicalScale& scale, mech::TrainInputs inputs) {
+  inputs.millimetresPerPixel = scale.millimetresPerPixel;
+  const double rpm = scale.engineRpm;
+  std::vector<TrainRow> rows;
+  const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
+  // Each setting's train and float speed, the settings side by side.
+  std::vector<std::optional<mech::TrainDynamics>> trains(settings.size());
+  std::vector<double> floatSpeeds(settings.size(), 0.0);
+  std::vector<size_t> indices(settings.size(), 0);
+  for (size_t s = 0; s < settings.size(); ++s) indices[s] = s;
+  QtConcurrent::blockingMap(indices, [&](size_t s) {
+    trains[s].emplace(mech::controlPieceAngleForSetting(settings[s]), inputs);
+    floatSpeeds[s] = trains[s]->floatSpeed().engineRpm;
+  });
+  for (size_t s = 0; s < settings.size(); ++s) {
+    const mech::TrainDynamics& train = *trains[s];
+    const double floatSpeed = floatSpeeds[s];
+    std::vector<int> steps(size_t(count), 0);
+    for (int i = 0; i < count; ++i) steps[size_t(i)] = i;
+    const QList<TrainRow> block = QtConcurrent::blockingMapped<QList<TrainRow>>(steps, [&](int i) {
+      const mech::DynamicPoint p = train.at(i * stepDegrees);
+      const mech::ContactStresses stresses = train.stressesAt(p, rpm);
+      return TrainRow{p.valveLoad.at(rpm), p.camLoad.at(rpm), p.guideLoad.at(rpm), p.rollerLoad.at(rpm),
+                      p.springMargin(rpm), stresses.camMPa,   stresses.rollersMPa, stresses.guideMPa,
+                      p.torqueNm(rpm),     floatSpeed};
+    });
+    rows.insert(rows.end(), block.begin(), block.end());
+  }
+  return rows;
+}
+
+QByteArray motionTableCsv(const std::vector<MotionRow>& rows, const std::vector<TrainRow>& trainRows) {
+  const QByteArray motion = motionTableCsv(rows);
+  QByteArray csv;
+  csv.reserve(motion.size() * 2);
+  const QList<QByteArray> lines = motion.split('\n');
+  csv += lines.front() + ',' + trainTableHeader().join(',').toUtf8() + '\n';
+  for (size_t i = 0; i < trainRows.size() && i + 1 < size_t(lines.size()); ++i) {
+    const TrainRow& r = trainRows[i];
+    const double fields[] = {r.valveLoadN,    r.camLoadN,     r.guideLoadN,      r.rollerLoadN,
+                             r.springMargin,  r.camStressMPa, r.rollerStressMPa, r.guideStressMPa,
+                             r.driveTorqueNm, r.floatSpeedRpm};
+    csv += lines[qsizetype(i + 1)];
+    for (const double field : fields) csv += ',' + motionTableNumber(field);
+    csv += '\n';
+  }
+  return csv;
+}
+
+}  // namespace velmirun::tool
