@@ -34,7 +34,10 @@ void paintControlPieceLayer(QPainter& p, const mech::Pose&) {
 void paintSpringLayer(QPainter& p, const mech::Pose& pose) { paintSpring(p, pose); }
 
 // Label points sit on each part's edge, so a leader shows which part the name belongs to;
-// the shifts keep the names clear of each other at every lift and cam angle.
+// the shifts, in picture pixels, keep the names clear of each other at every lift and cam
+// angle with lettering up to 1.5 times the picture's own size. The intermediate roller's
+// name sits high, over the control piece's, because the cam drives the roller down towards
+// the control piece's name.
 constexpr PartLayer kLayers[] = {
     {"cam",
      "Cam",
@@ -60,16 +63,16 @@ constexpr PartLayer kLayers[] = {
      Placement::RollerCentre,
      paintBearingLayer,
      {-32.0, -32.0},
-     {-30, -34}},
+     {-20, -60}},
     {"crosshair", nullptr, Placement::Fixed, paintCrosshairLayer, {}, {}},
     {"control-piece",
      "Control piece",
      Placement::ControlPieceTurn,
      paintControlPieceLayer,
      {150.0, 110.0},
-     {-40, 6}},
+     {-46, 14}},
     // The spring's label point is on its lower leg, which swings with the rocker.
-    {"spring", "Spring", Placement::Bent, paintSpringLayer, {190.0, 233.0}, {-34, -10}},
+    {"spring", "Spring", Placement::Bent, paintSpringLayer, {190.0, 233.0}, {-34, 0}},
 };
 
 }  // namespace

@@ -98,10 +98,19 @@ liftInput.addEventListener("input", () => {
   state.setting = Number(liftInput.value);
   changed("setting");
 });
+// Said where the speed is set: the picture turns slowly, the numbers are for a running engine.
+function showSpeed() {
+  $("speed-value").textContent = `${state.speed} cam rpm`;
+  const camshaftRpm = rpm / 2;
+  $("speed-note").textContent =
+    `The picture turns at ${state.speed} cam rpm so the eye can follow it; velocity and acceleration are ` +
+    `for ${rpm} engine rpm, a camshaft at ${camshaftRpm} rpm, ${fixed(camshaftRpm / state.speed, 0)} times as fast.`;
+}
 speedInput.addEventListener("input", () => {
   state.speed = Number(speedInput.value);
-  $("speed-value").textContent = `${state.speed} cam rpm`;
+  showSpeed();
 });
+showSpeed();
 for (const toggle of Object.values(toggles)) toggle.addEventListener("change", () => changed("picture"));
 // An address typed in or a link followed on the page itself: that moment, held still.
 window.addEventListener("hashchange", () => {
@@ -137,8 +146,22 @@ function pointerAngle(event) {
   // Too near the axis the direction means nothing.
   return Math.hypot(x, y) < 6 ? null : (Math.atan2(y, x) * 180) / Math.PI;
 }
+// A finger takes hold of the cam only within the circle its nose sweeps, with a finger's
+// width to spare; elsewhere on the picture a swipe scrolls the page.
+const FINGER_SPARE = 12;  // picture pixels
+function onCam(event) {
+  const box = picture.getBoundingClientRect();
+  const x = ((event.clientX - box.left) * data.frame.width) / box.width - anchors.camAxis[0];
+  const y = ((event.clientY - box.top) * data.frame.height) / box.height - anchors.camAxis[1];
+  return Math.hypot(x, y) <= anchors.camReach + FINGER_SPARE;
+}
+// Keeping a touch on the cam from scrolling must be decided as it starts.
+picture.addEventListener("touchstart", (event) => {
+  if (event.touches.length === 1 && onCam(event.touches[0])) event.preventDefault();
+}, { passive: false });
 picture.addEventListener("pointerdown", (event) => {
   if (event.button !== 0) return;
+  if (event.pointerType === "touch" && !onCam(event)) return;
   picture.setPointerCapture(event.pointerId);
   picture.classList.add("turning");
   play(0);
@@ -176,6 +199,13 @@ function layoutPicture() {
   pictureDirty = true;
 }
 
+// Overlays keep a steady size on screen, growing with the page's lettering (a projector's is
+// larger): picture pixels per screen pixel at the usual 16 px lettering, at most 2.
+const overlayUnit = () => {
+  const lettering = parseFloat(getComputedStyle(document.documentElement).fontSize) / 16;
+  return Math.min(2, lettering / Math.max(0.5, pictureLayout.scale / pictureLayout.ratio));
+};
+
 let lastAnnounced = 0;
 function updateReadouts() {
   const s = state.setting, a = state.angle;
@@ -201,6 +231,10 @@ function updateReadouts() {
   picture.setAttribute("aria-valuenow", fixed(camShown, 1));
   picture.setAttribute("aria-valuetext", `${fixed(camShown, 1)}° cam, valve lift ${shown("lift", s, a)} mm`);
   $("lift-value").textContent = fixed(s, 2);
+  $("live-cam").textContent = $("r-cam").textContent;
+  $("live-setting").textContent = $("r-setting").textContent;
+  $("live-lift").textContent = $("r-lift").textContent;
+  $("live-velocity").textContent = $("r-velocity").textContent;
   // A calm summary for screen readers: at most every two seconds, only when it changed.
   const now = performance.now();
   if (now - lastAnnounced >= 2000) {
@@ -241,7 +275,7 @@ function draw(time) {
       ghosts: toggles.ghosts.checked,
       path: toggles.path.checked,
       labels: toggles.labels.checked,
-      unit: 1 / Math.max(0.5, pictureLayout.scale / pictureLayout.ratio),
+      unit: overlayUnit(),
     });
     drawCursor(state.setting, state.angle);
     drawTimes.push(performance.now() - start);
@@ -259,6 +293,8 @@ function relayout() {
   draw(performance.now());
 }
 new ResizeObserver(relayout).observe(document.body);
+// A change of the system's theme changes the diagrams' colours.
+matchMedia("(prefers-color-scheme: dark)").addEventListener("change", relayout);
 // A move to a screen of another density changes no size; watch the ratio itself.
 (function watchRatio() {
   matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
@@ -266,6 +302,43 @@ new ResizeObserver(relayout).observe(document.body);
     watchRatio();
   }, { once: true });
 })();
+
+// Full screen for a lecture: the whole page, so the controls stay at hand.
+const fullscreenButton = $("fullscreen");
+if (document.fullscreenEnabled) {
+  fullscreenButton.hidden = false;
+  fullscreenButton.addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen();
+  });
+  document.addEventListener("fullscreenchange", () => {
+    const full = document.fullscreenElement !== null;
+    fullscreenButton.setAttribute("aria-pressed", String(full));
+    fullscreenButton.textContent = full ? "Leave full screen" : "Full screen";
+  });
+}
+
+// Printing lays the page out anew, and a canvas sized for the screen would print blank or
+// stretched: the moment is drawn afresh as pictures, in the light colours, just before.
+const PRINT_RATIO = 3;  // device pixels per CSS pixel: crisp on paper
+function preparePrint() {
+  if (layout.width === 0) return;  // already laid out for print; the pictures are made
+  const canvas = document.createElement("canvas");
+  canvas.width = data.frame.width * PRINT_RATIO;
+  canvas.height = data.frame.height * PRINT_RATIO;
+  drawPicture(canvas.getContext("2d"), state.setting, state.angle, PRINT_RATIO, {
+    ghosts: toggles.ghosts.checked,
+    path: toggles.path.checked,
+    labels: toggles.labels.checked,
+    unit: 1,
+  });
+  $("print-picture").src = canvas.toDataURL("image/png");
+  $("print-charts").src = chartsPicture(state.setting, state.angle, PRINT_RATIO, $("print-colours")).toDataURL("image/png");
+  showLegend(chartColours($("print-colours")));
+}
+window.addEventListener("beforeprint", preparePrint);
+window.addEventListener("afterprint", () => showLegend());
+matchMedia("print").addEventListener("change", (event) => { if (event.matches) preparePrint(); });
 
 $("r-working-name").textContent = `Open above ${units.workingLiftMm} mm`;
 
@@ -298,9 +371,14 @@ $("assumptions").textContent =
 // For measuring and testing: the drawing itself, and what the page has drawn.
 const lesson = {
   drawPicture,
+  // The name boxes at a setting and angle, as the picture on screen draws them.
+  labelBoxes: (setting, angle, unit = overlayUnit()) =>
+    labelLayout(picture.getContext("2d"), poseAt(setting, angle), unit).map((l) => ({ text: l.text, ...l.box })),
+  chartColours,
+  preparePrint,
   drawTimes,
   firstFrameAt: null,
   state,
-  };
+};
 window.velmirunLesson = lesson;
 relayout();

@@ -1,7 +1,10 @@
 // The lesson page's diagrams: lift, velocity and acceleration against cam angle at the
 // current setting, the three levels faint behind, the band where the valve is open, and a
 // cursor at the cam angle on a layer of its own, so following the cam redraws only that.
-// Provides layoutCharts, drawCharts, drawCursor. Uses the tables.
+// Colours come from the page's style, so a dark page gets dark diagrams; the levels' colours
+// are the picture's, darkened or lightened until they stand out from the page and the band.
+// For print, the same drawing on a canvas of its own in the light colours.
+// Provides layoutCharts, drawCharts, drawCursor, chartColours, chartsPicture. Uses the tables.
 const rpm = units.engineRpm;
 const panels = [
   { name: "lift", title: "Valve lift, mm" },
@@ -25,10 +28,69 @@ for (const panel of panels) {
   panel.low = Math.floor(low / step) * step;
   panel.high = Math.ceil(high / step) * step;
 }
+// Colours as [r, g, b, a], 0-255 and 0-1, from any CSS colour, read back through a canvas.
+const colourProbe = document.createElement("canvas").getContext("2d");
+function rgba(css) {
+  colourProbe.fillStyle = "#000";
+  colourProbe.fillStyle = css;
+  const text = colourProbe.fillStyle;
+  if (text[0] === "#") return [1, 3, 5].map((i) => parseInt(text.slice(i, i + 2), 16)).concat(1);
+  const n = text.match(/[\d.]+/g).map(Number);
+  return [n[0], n[1], n[2], n.length > 3 ? n[3] : 1];
+}
+const cssOf = (c) => `rgb(${c.slice(0, 3).map(Math.round).join(", ")})`;
+const over = (top, under) => top.slice(0, 3).map((v, i) => v * top[3] + under[i] * (1 - top[3])).concat(1);
+function luminance(c) {
+  const linear = c.slice(0, 3).map((v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4));
+  return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+}
+const contrast = (a, b) => {
+  const [dark, light] = [luminance(a), luminance(b)].sort((x, y) => x - y);
+  return (light + 0.05) / (dark + 0.05);
+};
+// Lines and marks must stand this far from what is behind them (graphics, WCAG 1.4.11).
+const LINE_CONTRAST = 3;
+
+// The diagrams' colours from the page's style: the page, the band over it, the marks, and
+// each level's curve.
+function chartColours(from = document.documentElement) {
+  const style = getComputedStyle(from);
+  const read = (name) => style.getPropertyValue(name).trim();
+  const page = rgba(read("--page"));
+  const band = over(rgba(read("--band")), page);
+  // Towards black on a light page, towards white on a dark one, in small steps.
+  const towards = luminance(page) > 0.5 ? [0, 0, 0] : [255, 255, 255];
+  const levels = data.levelColours.map((colour) => {
+    const start = rgba(colour);
+    for (let t = 0; t <= 1; t += 0.02) {
+      const c = start.map((v, i) => (i < 3 ? v + (towards[i] - v) * t : 1));
+      if (contrast(c, page) >= LINE_CONTRAST && contrast(c, band) >= LINE_CONTRAST) return cssOf(c);
+    }
+    return cssOf(towards);
+  });
+  const solid = (name) => cssOf(rgba(read(name)));
+  return {
+    page: cssOf(page), band: read("--band"), bandOverPage: cssOf(band), levels,
+    grid: solid("--grid"), frame: solid("--frame"), text: solid("--chart-text"), curve: solid("--curve"),
+    cursor: solid("--cursor"), open: solid("--open"),
+  };
+}
+let colours = chartColours();
+
+// The legend shows each level as the diagrams draw it and as the picture outlines it.
+function showLegend(palette = colours) {
+  for (const level of document.querySelectorAll("#legend [data-level]")) {
+    const i = Number(level.dataset.level);
+    level.querySelector(".curve").style.borderColor = palette.levels[i];
+    level.querySelector(".outline").style.borderColor = data.levelColours[i];
+  }
+}
+
 const chartsBox = document.getElementById("charts");
 const diagrams = document.getElementById("diagrams");
 const cursor = document.getElementById("cursor");
-const layout = { width: 0, panelHeight: 0, left: 56, right: 18, top: 22, gap: 12, axis: 34, ratio: 1 };
+// Margins follow the lettering, which grows with the diagrams' width (a projector's wide column).
+const layout = { width: 0, panelHeight: 0, font: 12, left: 56, right: 18, top: 22, gap: 12, axis: 34, ratio: 1 };
 const panelTop = (i) => i * (layout.top + layout.panelHeight + layout.gap) + layout.top;
 const plotX = (angle) => layout.left + (angle / 360) * (layout.width - layout.left - layout.right);
 const plotY = (panel, i, v) => panelTop(i) + ((panel.high - v) / (panel.high - panel.low)) * layout.panelHeight;
@@ -39,11 +101,20 @@ function sizeCanvas(canvas, cssWidth, cssHeight, ratio) {
   canvas.style.height = `${cssHeight}px`;
 }
 function layoutCharts() {
+  colours = chartColours();
+  showLegend();
   const ratio = window.devicePixelRatio || 1;
   const width = chartsBox.clientWidth;
   layout.width = width;
   layout.ratio = ratio;
-  layout.panelHeight = Math.round(Math.min(170, Math.max(96, width * 0.24)));
+  layout.font = Math.round(Math.min(20, Math.max(12, width / 48)));
+  layout.left = Math.round(layout.font * 4.7);
+  layout.right = Math.round(layout.font * 1.5);
+  layout.top = layout.font + 10;
+  layout.axis = 2 * layout.font + 10;
+  // Taller panels on a tall window, so a projector's screen is used.
+  const tallest = Math.max(170, (window.innerHeight - 330) / panels.length);
+  layout.panelHeight = Math.round(Math.min(tallest, Math.max(96, width * 0.24)));
   const height = panelTop(panels.length) - layout.top - layout.gap + layout.axis;
   sizeCanvas(diagrams, width, height, ratio);
   sizeCanvas(cursor, width, height, ratio);
@@ -59,21 +130,21 @@ function curve(ctx, panel, i, setting) {
   }
   ctx.stroke();
 }
-function drawCharts(setting) {
-  const ctx = diagrams.getContext("2d");
-  ctx.setTransform(layout.ratio, 0, 0, layout.ratio, 0, 0);
-  ctx.clearRect(0, 0, layout.width, diagrams.height / layout.ratio);
-  ctx.font = "12px system-ui, sans-serif";
+function paintCharts(ctx, ratio, colours, setting) {
+  const font = `${layout.font}px system-ui, sans-serif`;
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.clearRect(0, 0, layout.width, ctx.canvas.height / ratio);
+  ctx.font = font;
   const opens = rowValue(data.rows.opens, setting), closes = rowValue(data.rows.closes, setting);
   const right = layout.width - layout.right;
   panels.forEach((panel, i) => {
     const top = panelTop(i), bottom = top + layout.panelHeight;
     // The valve is open between the events: the same band at every setting.
-    ctx.fillStyle = "rgba(42,111,176,0.10)";
+    ctx.fillStyle = colours.band;
     ctx.fillRect(plotX(opens), top, plotX(closes) - plotX(opens), layout.panelHeight);
-    ctx.strokeStyle = "#dcdcdc";
+    ctx.strokeStyle = colours.grid;
     ctx.lineWidth = 1;
-    ctx.fillStyle = "#333";
+    ctx.fillStyle = colours.text;
     ctx.textAlign = "right";
     ctx.textBaseline = "middle";
     for (let v = panel.low; v <= panel.high + panel.step / 2; v += panel.step) {
@@ -85,49 +156,50 @@ function drawCharts(setting) {
       const x = Math.round(plotX(a)) + 0.5;
       ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, bottom); ctx.stroke();
     }
-    ctx.strokeStyle = "#888";
+    ctx.strokeStyle = colours.frame;
     ctx.strokeRect(layout.left + 0.5, top + 0.5, right - layout.left, layout.panelHeight);
     ctx.textAlign = "left";
     ctx.textBaseline = "bottom";
-    ctx.fillStyle = "#1a1a1a";
-    ctx.font = "600 12px system-ui, sans-serif";
+    ctx.fillStyle = colours.curve;
+    ctx.font = `600 ${font}`;
     ctx.fillText(panel.title, layout.left, top - 4);
-    ctx.font = "12px system-ui, sans-serif";
+    ctx.font = font;
     ctx.lineJoin = "round";
+    // Thin but at full strength, so each level still stands out from the band.
     for (let level = 0; level <= 2; ++level) {
-      ctx.strokeStyle = data.levelColours[level];
-      ctx.globalAlpha = 0.45;
+      ctx.strokeStyle = colours.levels[level];
       ctx.lineWidth = 1.2;
       curve(ctx, panel, i, level);
     }
-    ctx.globalAlpha = 1;
-    ctx.strokeStyle = "#111";
+    ctx.strokeStyle = colours.curve;
     ctx.lineWidth = 2;
     curve(ctx, panel, i, setting);
   });
   const last = panelTop(panels.length - 1) + layout.panelHeight;
-  ctx.fillStyle = "#333";
+  ctx.fillStyle = colours.text;
   ctx.textAlign = "center";
   ctx.textBaseline = "top";
   for (let a = 0; a <= 360; a += 60) ctx.fillText(`${a}°`, plotX(a), last + 4);
-  ctx.fillText(`cam angle (crank angle = ${data.units.crankPerCam} × cam angle)`, (layout.left + right) / 2, last + 18);
+  ctx.fillText(`cam angle (crank angle = ${data.units.crankPerCam} × cam angle)`, (layout.left + right) / 2, last + layout.font + 6);
   // Right of the band in the lift panel, above the closed valve's line: no curve is there.
   ctx.textAlign = "right";
   ctx.textBaseline = "bottom";
-  ctx.fillStyle = "#2a6fb0";
+  ctx.fillStyle = colours.open;
   ctx.fillText(`seat to seat ${fixed(wrap(closes - opens), 1)}° cam`, right - 6, plotY(panels[0], 0, 0) - 6);
+}
+function drawCharts(setting) {
+  paintCharts(diagrams.getContext("2d"), layout.ratio, colours, setting);
+  const opens = rowValue(data.rows.opens, setting), closes = rowValue(data.rows.closes, setting);
   diagrams.setAttribute("aria-label",
     `Valve lift, velocity and acceleration against cam angle at lift setting ${fixed(setting, 2)}, ` +
     `with the three lift levels faint behind; the valve is open from ${fixed(opens, 1)}° to ${fixed(closes, 1)}° cam.`);
 }
-function drawCursor(setting, angle) {
-  const ctx = cursor.getContext("2d");
-  ctx.setTransform(layout.ratio, 0, 0, layout.ratio, 0, 0);
-  ctx.clearRect(0, 0, layout.width, cursor.height / layout.ratio);
+function paintCursor(ctx, ratio, colours, setting, angle) {
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   const x = plotX(angle);
-  ctx.strokeStyle = "#d02020";
+  ctx.strokeStyle = colours.cursor;
   ctx.lineWidth = 1.5;
-  ctx.fillStyle = "#d02020";
+  ctx.fillStyle = colours.cursor;
   panels.forEach((panel, i) => {
     const top = panelTop(i);
     ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + layout.panelHeight); ctx.stroke();
@@ -135,4 +207,22 @@ function drawCursor(setting, angle) {
     ctx.beginPath(); ctx.arc(x, plotY(panel, i, v), 4, 0, 2 * Math.PI); ctx.fill();
   });
 }
+function drawCursor(setting, angle) {
+  const ctx = cursor.getContext("2d");
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, cursor.width, cursor.height);
+  paintCursor(ctx, layout.ratio, colours, setting, angle);
+}
 
+// The diagrams and the cursor on one canvas, `ratio` device pixels per CSS pixel, in the
+// colours read from `from` (for print, the light ones whatever the screen's theme).
+function chartsPicture(setting, angle, ratio, from) {
+  const printColours = chartColours(from);
+  const canvas = document.createElement("canvas");
+  canvas.width = Math.round(layout.width * ratio);
+  canvas.height = Math.round((diagrams.height / layout.ratio) * ratio);
+  const ctx = canvas.getContext("2d");
+  paintCharts(ctx, ratio, printColours, setting);
+  paintCursor(ctx, ratio, printColours, setting, angle);
+  return canvas;
+}

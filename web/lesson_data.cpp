@@ -228,7 +228,12 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
        QJsonObject{
            {"width", kFrameWidth}, {"height", kFrameHeight}, {"background", cssColour(palette::kBlack)}}},
       {"levelColours", levelColours},
-      {"anchors", QJsonObject{{"camAxis", point(mech::kCamAxis)}}},
+      // The valve is not drawn: its lift is the drop of the screw's lower end, which swings
+      // with the rocker. The nose's reach bounds where a finger takes hold of the cam.
+      {"anchors", QJsonObject{{"camAxis", point(mech::kCamAxis)},
+                              {"camReach", mech::kCamNoseReach},
+                              {"valveEnd", point(mech::kScrewLowerEndAtRest)},
+                              {"valveEndPlace", placeJson(Placement::RockerSwing)}}},
       {"parts", partsJson()},
       {"units", QJsonObject{{"mmPerPixel", scale.millimetresPerPixel},
                             {"engineRpm", scale.engineRpm},

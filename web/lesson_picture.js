@@ -1,7 +1,7 @@
 // The lesson page's picture: the parts as velmirun-frames recorded them from the painters,
 // each turned into Path2D shapes once and put in place by the pose, the way
 // frames/part_layers places them; and the overlays (other levels, the roller's path, names).
-// Provides drawPicture. Uses the tables.
+// Provides drawPicture and labelLayout. Uses the tables.
 function wirePath(points, shift) {
   const path = new Path2D();
   let i = 0;
@@ -133,31 +133,53 @@ function paintRollerPath(ctx, setting, unit) {
   ctx.restore();
 }
 
+const valveName = "Valve (not drawn)";
+// Where each name goes: its part's point, the box the name is printed in, and the end of the
+// leader at the box. Also what the browser test holds apart.
+function labelLayout(ctx, p, unit) {
+  ctx.save();
+  ctx.font = `600 ${13 * unit}px system-ui, sans-serif`;
+  const labels = [];
+  const name = (text, at, shift) => {
+    const width = ctx.measureText(text).width;
+    // The shift is in picture pixels, as the layers give it, so the names keep their places
+    // among the parts at any size; only the lettering follows the screen. The name reads
+    // away from the part: leftward when its shift points left.
+    const near = [at[0] + shift[0], at[1] + shift[1]];
+    const left = Math.min(data.frame.width - width - 4, Math.max(4, shift[0] < 0 ? near[0] - width : near[0]));
+    const middle = Math.min(data.frame.height - 11 * unit, Math.max(11 * unit, near[1]));
+    labels.push({
+      text, at, left, middle,
+      leaderEnd: [shift[0] < 0 ? left + width + 3 * unit : left - 3 * unit, middle],
+      box: { x: left - 3 * unit, y: middle - 10 * unit, width: width + 6 * unit, height: 20 * unit },
+    });
+  };
+  for (const part of parts)
+    if (part.label) name(part.label, placedPoint(part.labelPlace, part.labelPoint, p), part.labelShift);
+  // The valve is not drawn; its lift is the drop of the screw's lower end, where it sits.
+  name(valveName, placedPoint(anchors.valveEndPlace, anchors.valveEnd, p), [14, 14]);
+  ctx.restore();
+  return labels;
+}
+
 function paintLabels(ctx, p, unit) {
   ctx.save();
   ctx.font = `600 ${13 * unit}px system-ui, sans-serif`;
   ctx.textBaseline = "middle";
-  for (const part of parts) {
-    if (!part.label) continue;
-    const at = placedPoint(part.labelPlace, part.labelPoint, p);
-    const shift = part.labelShift;
-    const width = ctx.measureText(part.label).width;
-    // The name reads away from the part: leftward when its shift points left.
-    const near = [at[0] + shift[0] * unit, at[1] + shift[1] * unit];
-    const left = Math.min(data.frame.width - width - 4, Math.max(4, shift[0] < 0 ? near[0] - width : near[0]));
-    const middle = Math.min(data.frame.height - 11 * unit, Math.max(11 * unit, near[1]));
+  for (const label of labelLayout(ctx, p, unit)) {
     ctx.strokeStyle = "#fff";
     ctx.lineWidth = 1.2 * unit;
     ctx.beginPath();
-    ctx.moveTo(at[0], at[1]);
-    ctx.lineTo(shift[0] < 0 ? left + width + 3 * unit : left - 3 * unit, middle);
+    ctx.moveTo(label.at[0], label.at[1]);
+    ctx.lineTo(label.leaderEnd[0], label.leaderEnd[1]);
     ctx.stroke();
     ctx.fillStyle = "rgba(0,0,0,0.75)";
-    ctx.fillRect(left - 3 * unit, middle - 10 * unit, width + 6 * unit, 20 * unit);
+    const box = label.box;
+    ctx.fillRect(box.x, box.y, box.width, box.height);
     ctx.fillStyle = "#fff";
-    ctx.fillText(part.label, left, middle);
+    ctx.fillText(label.text, label.left, label.middle);
     ctx.beginPath();
-    ctx.arc(at[0], at[1], 2.5 * unit, 0, 2 * Math.PI);
+    ctx.arc(label.at[0], label.at[1], 2.5 * unit, 0, 2 * Math.PI);
     ctx.fill();
   }
   ctx.restore();

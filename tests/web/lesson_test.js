@@ -9,7 +9,9 @@
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("fs");
+const os = require("os");
 const path = require("path");
+const { execFileSync } = require("child_process");
 const { pathToFileURL } = require("url");
 const { launch, watchedPage, PNG } = require("./browser.js");
 
@@ -502,6 +504,383 @@ test("a click on a level's name under the lift slider sets that level", async ()
     assert.equal(await page.$eval("#lift-value", (e) => e.textContent), `${level}.00`);
   }
   await page.waitForFunction(() => location.hash.startsWith("#lift=0&"), { timeout: 5000 });
+  assertClean(watched);
+  await page.close();
+});
+
+test("part names never overlap: every pair of name boxes is apart over the settings and angles, on each screen", async () => {
+  const viewports = [
+    { width: 1280, height: 800, deviceScaleFactor: 1 },
+    { width: 1920, height: 1080, deviceScaleFactor: 1 },
+    { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  ];
+  for (const viewport of viewports) {
+    const watched = await open(viewport);
+    const { page } = watched;
+    // Lift settings 0 to 2 by 0.05 and cam angles by 2°, with the lettering the screen has.
+    const found = await page.evaluate(() => {
+      const apart = (a, b) => a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+      const meetings = [];
+      let positions = 0;
+      for (let step = 0; step <= 40; ++step) {
+        for (let angle = 0; angle < 360; angle += 2) {
+          const boxes = window.velmirunLesson.labelBoxes(step / 20, angle);
+          positions += 1;
+          for (let i = 0; i < boxes.length; ++i)
+            for (let j = i + 1; j < boxes.length; ++j)
+              if (!apart(boxes[i], boxes[j])) meetings.push(`${boxes[i].text} / ${boxes[j].text} at ${step / 20}, ${angle}°`);
+        }
+      }
+      return { positions, names: window.velmirunLesson.labelBoxes(0, 0).length, meetings };
+    });
+    const where = `${viewport.width} × ${viewport.height}`;
+    assert.equal(found.names, 8, where);  // seven parts and the valve
+    assert.deepEqual(found.meetings.slice(0, 5), [], `${where}: ${found.meetings.length} of ${found.positions} positions`);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+// WCAG's contrast ratio of two "rgb(r, g, b)" colours.
+function contrastRatio(a, b) {
+  const luminance = (css) => {
+    const [r, g, b] = css.match(/\d+(\.\d+)?/g).map((v) => Number(v) / 255)
+      .map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [dark, light] = [luminance(a), luminance(b)].sort((x, y) => x - y);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// How many of the diagrams' device pixels are within a few steps of each colour.
+const pixelsOfColours = (page, cssColours) => page.evaluate((wanted) => {
+  // Read from a copy: reading the page's own canvas twice makes Chromium warn.
+  const diagrams = document.getElementById("diagrams");
+  const canvas = document.createElement("canvas");
+  canvas.width = diagrams.width;
+  canvas.height = diagrams.height;
+  canvas.getContext("2d").drawImage(diagrams, 0, 0);
+  const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const targets = wanted.map((c) => c.match(/\d+/g).map(Number));
+  const counts = targets.map(() => 0);
+  for (let i = 0; i < pixels.length; i += 4) {
+    if (pixels[i + 3] < 250) continue;
+    targets.forEach((t, k) => {
+      if (Math.abs(pixels[i] - t[0]) + Math.abs(pixels[i + 1] - t[1]) + Math.abs(pixels[i + 2] - t[2]) <= 12) counts[k] += 1;
+    });
+  }
+  return counts;
+}, cssColours);
+
+test("the page explains itself: level colours in a legend that match the diagrams, curves at 3:1, the speed of the numbers", async () => {
+  const watched = await open({ width: 1280, height: 800, deviceScaleFactor: 2 });
+  const { page } = watched;
+  const colours = await page.evaluate(() => window.velmirunLesson.chartColours());
+  colours.levels.forEach((level, i) => {
+    for (const [behind, name] of [[colours.page, "page"], [colours.bandOverPage, "band"]]) {
+      const ratio = contrastRatio(level, behind);
+      console.log(`level ${i} curve ${level} against the ${name}: ${ratio.toFixed(2)} : 1`);
+      assert.ok(ratio >= 3, `level ${i} stands only ${ratio.toFixed(2)} : 1 from the ${name}`);
+    }
+  });
+  // The diagrams draw each level in the colour the check measured (thin lines: dozens of
+  // device pixels each, not a few stray ones), away from the setting's own curve.
+  await setLift(page, 0.6);
+  await page.waitForFunction(() => document.getElementById("diagrams").getAttribute("aria-label").includes("setting 0.60"));
+  const counts = await pixelsOfColours(page, colours.levels);
+  assert.ok(counts.every((n) => n > 100), `pixels of each level's colour: ${counts}`);
+  // The legend shows each level as the diagrams draw it and as the picture outlines it.
+  const legend = await page.$$eval("#legend [data-level]", (levels) => levels.map((l) => ({
+    curve: getComputedStyle(l.querySelector(".curve")).borderTopColor,
+    outline: getComputedStyle(l.querySelector(".outline")).borderTopColor,
+    text: l.textContent.trim(),
+  })));
+  const pictureColours = await page.evaluate(() =>
+    JSON.parse(document.getElementById("lesson-data").textContent).levelColours);
+  const asRgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
+  assert.deepEqual(legend, colours.levels.map((curve, i) => ({ curve, outline: asRgb(pictureColours[i]), text: `level ${i}` })));
+
+  // Where the speed is set, the page says how it stands to the speed of the numbers.
+  const rpm = await page.evaluate(() => JSON.parse(document.getElementById("lesson-data").textContent).units.engineRpm);
+  await page.$eval("#speed", (input) => {
+    input.value = "10";
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+  const note = await readout(page, "speed-note");
+  for (const part of ["10 cam rpm", `${rpm} engine rpm`, `${rpm / 2} rpm`, `${rpm / 2 / 10} times`])
+    assert.ok(note.includes(part), `"${part}" missing from: ${note}`);
+  assertClean(watched);
+  await page.close();
+});
+
+const PHONE_UPRIGHT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_ON_SIDE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const rectOf = (page, selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, height: r.height };
+});
+
+test("on a phone: the picture keeps its numbers in view while the page scrolls, side by side when the phone lies", async () => {
+  {
+    const watched = await open(PHONE_UPRIGHT);
+    const { page } = watched;
+    // Down at the play buttons and the speed, the picture and its numbers are still on screen.
+    await page.$eval("#speed", (e) => e.scrollIntoView({ block: "center" }));
+    assert.ok(await page.evaluate(() => window.scrollY > 300), "the page did not scroll");
+    const picture = await rectOf(page, "#mechanism");
+    const live = await rectOf(page, "#live");
+    const height = await page.evaluate(() => innerHeight);
+    assert.ok(picture.top >= 0 && picture.height > 200 && live.top >= picture.bottom - 1 && live.bottom <= height,
+              `picture ${JSON.stringify(picture)}, numbers ${JSON.stringify(live)}`);
+    await page.click("#step-forward");
+    assert.equal(await readout(page, "live-cam"), "101.0°");
+    for (const [live, full] of [["live-setting", "r-setting"], ["live-lift", "r-lift"], ["live-velocity", "r-velocity"]])
+      assert.equal(await readout(page, live), await readout(page, full));
+    assertClean(watched);
+    await page.close();
+  }
+  {
+    const watched = await open(PHONE_ON_SIDE);
+    const { page } = watched;
+    await page.$eval("#stage", (e) => e.scrollIntoView({ block: "start" }));
+    const picture = await rectOf(page, "#mechanism");
+    const live = await rectOf(page, "#live");
+    const height = await page.evaluate(() => innerHeight);
+    assert.ok(live.left >= picture.right, `numbers beside the picture: ${JSON.stringify({ picture, live })}`);
+    assert.ok(picture.top >= -1 && picture.bottom <= height && live.bottom <= height && picture.height > 300,
+              `cut at the bottom: ${JSON.stringify({ picture, live, height })}`);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+// A finger's swipe straight up from a point in picture pixels, as Chromium's touch input,
+// so the page scrolls as it would under a finger unless the page stops it.
+async function swipeUp(page, at, distance) {
+  const box = await rectOf(page, "#mechanism");
+  const scale = (box.right - box.left) / 512;
+  const x = box.left + at[0] * scale, y = box.top + at[1] * scale;
+  await page.touchscreen.touchStart(x, y);
+  for (let moved = 10; moved <= distance; moved += 10) await page.touchscreen.touchMove(x, y - moved);
+  await page.touchscreen.touchEnd();
+}
+
+test("on a phone: a swipe that starts on the cam turns it; one that starts elsewhere scrolls the page", async () => {
+  const watched = await open(PHONE_UPRIGHT);
+  const { page } = watched;
+  await page.evaluate(() => window.scrollTo(0, 120));
+  const scrollY = () => page.evaluate(() => window.scrollY);
+  // [where the finger starts, in picture pixels, what it is on, whether the cam turns]
+  const cases = [
+    [[150, 300], "the rocker's pivot", false],
+    [[60, 200], "the empty left", false],
+    [[360, 110], "the cam", true],
+    [[300, 80], "beside the camshaft", true],
+  ];
+  // The page at rest: a fling from the swipe before has run out.
+  const still = () => page.evaluate(() => new Promise((resolve) => {
+    let last = -1, same = 0;
+    const look = () => {
+      same = window.scrollY === last ? same + 1 : 0;
+      last = window.scrollY;
+      if (same >= 10) resolve(); else requestAnimationFrame(look);
+    };
+    look();
+  }));
+  for (const [at, what, turns] of cases) {
+    await still();
+    await page.evaluate(() => window.scrollTo(0, 120));
+    const fromAngle = await camAngle(page);
+    const fromY = await scrollY();
+    await swipeUp(page, at, 80);
+    await still();
+    const turned = (await camAngle(page)) !== fromAngle;
+    const scrolled = (await scrollY()) !== fromY;
+    assert.equal(turned, turns, `a swipe from ${what} ${turns ? "did not turn" : "turned"} the cam`);
+    assert.equal(scrolled, !turns, `a swipe from ${what} ${turns ? "scrolled" : "did not scroll"} the page`);
+  }
+  assertClean(watched);
+  await page.close();
+});
+
+test("on a touch screen every slider, button and switch is at least 44 px high", async () => {
+  for (const viewport of [PHONE_UPRIGHT, PHONE_ON_SIDE]) {
+    const watched = await open(viewport);
+    const { page } = watched;
+    const small = await page.$$eval("input[type=range], button, fieldset label", (controls) => controls
+      .map((c) => ({ what: c.id || c.textContent.trim(), height: c.getBoundingClientRect().height }))
+      .filter((c) => c.height < 44));
+    assert.deepEqual(small, [], `${viewport.width} × ${viewport.height}`);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+// Every control can be reached and used: scrolled to, it is the thing under its own centre,
+// nothing covers it and the page does not scroll sideways.
+async function unreachableControls(page) {
+  return page.evaluate(async () => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const out = [];
+    for (const control of document.querySelectorAll("input, button:not([hidden]), [tabindex='0']")) {
+      control.scrollIntoView({ block: "center", inline: "center" });
+      await frame();
+      const r = control.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      const inView = r.width > 0 && r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+      if (!inView || !(hit === control || control.contains(hit) || (hit && hit.control === control)))
+        out.push(`${control.id || control.textContent.trim()}: ${hit ? hit.id || hit.tagName : "nothing"} there`);
+    }
+    return { out, sideways: document.documentElement.scrollWidth - innerWidth };
+  });
+}
+
+test("for a lecturer: a projector's full width with larger lettering, and every control in reach at 150 % zoom", async () => {
+  {
+    const watched = await open({ width: 1920, height: 1080, deviceScaleFactor: 1 });
+    const { page } = watched;
+    const used = await page.evaluate(() => ({
+      main: document.querySelector("main").getBoundingClientRect().width,
+      picture: document.getElementById("mechanism").getBoundingClientRect().height,
+      chartFont: parseFloat(document.getElementById("diagrams").getContext("2d").font),
+    }));
+    assert.ok(used.main >= 1800, `the page uses ${used.main} px of 1920`);
+    assert.ok(used.picture >= 600, `the picture is ${used.picture} px high`);
+    assert.ok(used.chartFont >= 16, `the diagrams' lettering is ${used.chartFont} px`);
+    assertClean(watched);
+    await page.close();
+  }
+  // 150 % of a 1280 × 800 laptop and of a 1920 × 1080 projector.
+  for (const viewport of [{ width: 853, height: 533, deviceScaleFactor: 1.5 }, { width: 1280, height: 720, deviceScaleFactor: 1.5 }]) {
+    const watched = await open(viewport);
+    const { page } = watched;
+    const { out, sideways } = await unreachableControls(page);
+    const where = `${viewport.width} × ${viewport.height}`;
+    assert.deepEqual(out, [], where);
+    assert.equal(sideways, 0, `${where} scrolls sideways`);
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+test("for a lecturer: the full-screen button puts the page on the whole screen and takes it back", async () => {
+  const watched = await open();
+  const { page } = watched;
+  await page.click("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, { timeout: 5000 });
+  assert.equal(await page.$eval("#fullscreen", (b) => b.getAttribute("aria-pressed")), "true");
+  await page.click("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  assert.equal(await readout(page, "fullscreen"), "Full screen");
+  assertClean(watched);
+  await page.close();
+});
+
+// A4 lying down, less the page's 10 mm margins, in CSS pixels.
+const MM = 96 / 25.4;
+const PRINTED = { width: Math.floor((297 - 20) * MM), height: Math.floor((210 - 20) * MM) };
+
+// The page printed to PDF and that made into an image at 96 dpi, one image pixel per CSS
+// pixel; with where the printed pictures lie on it.
+async function printed(page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "velmirun-print-"));
+  try {
+    const pdf = path.join(dir, "lesson.pdf");
+    fs.writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true }));
+    const pages = Number(execFileSync("pdfinfo", [pdf], { encoding: "utf8" }).match(/Pages:\s+(\d+)/)[1]);
+    execFileSync("pdftoppm", ["-r", "96", "-png", "-f", "1", "-l", "1", pdf, path.join(dir, "page")]);
+    const image = PNG.sync.read(fs.readFileSync(path.join(dir, fs.readdirSync(dir).find((f) => f.endsWith(".png")))));
+    // Where the pictures lie, laid out as print lays them out.
+    await page.setViewport({ ...PRINTED, deviceScaleFactor: 1 });
+    await page.emulateMediaType("print");
+    const rects = await page.evaluate(() => Object.fromEntries(["print-picture", "print-charts"].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return [id, { x: r.left, y: r.top, width: r.width, height: r.height }];
+    })));
+    await page.emulateMediaType(null);
+    return { pages, image, rects };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The share of pixels in a rectangle of the printed page that are not paper white.
+function inked(image, rect, margin) {
+  let count = 0, all = 0;
+  for (let y = Math.ceil(rect.y + margin); y < Math.floor(rect.y + margin + rect.height); ++y) {
+    for (let x = Math.ceil(rect.x + margin); x < Math.floor(rect.x + margin + rect.width); ++x) {
+      const i = (y * image.width + x) * 4;
+      all += 1;
+      if (image.data[i] + image.data[i + 1] + image.data[i + 2] < 3 * 235) count += 1;
+    }
+  }
+  return count / Math.max(1, all);
+}
+
+test("printing: the picture, the diagrams and the readouts of this moment on one A4 page, no diagram blank, light or dark", async () => {
+  for (const theme of ["light", "dark"]) {
+    const watched = await open(LAPTOP, "#lift=0.6&angle=120&ghosts=1");
+    const { page } = watched;
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: theme }]);
+    const { pages, image, rects } = await printed(page);
+    assert.equal(pages, 1, `${theme}: the printout runs over one page`);
+    const margin = 10 * MM;
+    const picture = rects["print-picture"], charts = rects["print-charts"];
+    assert.ok(picture.width > 300 && charts.width > 300 && charts.height > 300, JSON.stringify(rects));
+    const pictureInk = inked(image, picture, margin);
+    // The three diagrams, one above the other, each checked on its own.
+    const panels = [0, 1, 2].map((i) => inked(image, { ...charts, y: charts.y + (i * charts.height) / 3, height: charts.height / 3 }, margin));
+    console.log(`printed ${theme}: picture ${(100 * pictureInk).toFixed(0)} % inked, diagrams ${panels.map((p) => (100 * p).toFixed(1)).join(", ")} %`);
+    assert.ok(pictureInk > 0.6, `the printed picture is ${(100 * pictureInk).toFixed(0)} % inked`);
+    for (const [i, share] of panels.entries()) assert.ok(share > 0.05, `diagram ${i + 1} prints blank (${(100 * share).toFixed(1)} %)`);
+    // The readouts print too, at this moment.
+    assert.equal(await page.$eval("#r-cam", (e) => e.textContent), "120.0°");
+    assertClean(watched);
+    await page.close();
+  }
+});
+
+test("light and dark, as the system asks: text at 4.5:1, lines and marks at 3:1, and a change of theme redraws the diagrams", async () => {
+  const watched = await open({ width: 1280, height: 800, deviceScaleFactor: 2 }, "#lift=0.6&angle=120");
+  const { page } = watched;
+  const drawnInks = [];
+  for (const theme of ["light", "dark"]) {
+    // Changed on the open page, as when the system's theme changes in the evening.
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: theme }]);
+    await page.waitForFunction((dark) => {
+      const page = window.velmirunLesson.chartColours().page.match(/\d+/g).map(Number);
+      return (page[0] + page[1] + page[2] < 3 * 128) === dark;
+    }, {}, theme === "dark");
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const colours = await page.evaluate(() => window.velmirunLesson.chartColours());
+    const styled = await page.evaluate(() => {
+      const colour = (selector, property = "color") => getComputedStyle(document.querySelector(selector))[property];
+      return { text: colour("body"), muted: colour(".note"), button: colour("#forward"), buttonFace: colour("#forward", "backgroundColor") };
+    });
+    const band = colours.bandOverPage;
+    // [what, colour, behind it, least ratio]
+    const pairs = [
+      ["text", styled.text, colours.page, 4.5],
+      ["notes", styled.muted, colours.page, 4.5],
+      ["a button's name", styled.button, styled.buttonFace, 4.5],
+      ["diagram lettering", colours.text, colours.page, 4.5],
+      ["the open label", colours.open, colours.page, 4.5],
+      ["the setting's curve", colours.curve, band, 3],
+      ["the cam angle's line", colours.cursor, band, 3],
+      ["the cam angle's line", colours.cursor, colours.page, 3],
+      ["the panels' frame", colours.frame, colours.page, 3],
+      ...colours.levels.flatMap((level, i) => [[`level ${i}`, level, band, 3], [`level ${i}`, level, colours.page, 3]]),
+    ];
+    for (const [what, colour, behind, least] of pairs) {
+      const ratio = contrastRatio(colour, behind);
+      assert.ok(ratio >= least, `${theme}: ${what} ${colour} on ${behind} at ${ratio.toFixed(2)} : 1`);
+    }
+    const counts = await pixelsOfColours(page, colours.levels);
+    assert.ok(counts.every((n) => n > 100), `${theme}: pixels of each level's colour: ${counts}`);
+    drawnInks.push(colours.levels.join());
+  }
+  assert.notEqual(drawnInks[0], drawnInks[1], "the levels are drawn alike on a light and a dark page");
   assertClean(watched);
   await page.close();
 });
