@@ -23,7 +23,7 @@ void paintForcesChart(QPainter& p, const mech::PhysicalScale& scale) {
   for (int level = 0; level < kLiftLevels; ++level)
     for (double a = window.from; a <= window.to + 1e-9; a += 0.5)
       curves[size_t(level)].push_back(
-          mech::forcesAt(mech::controlPieceAngleForLevel(level), std::fmod(a, 360.0)));
+          mech::forcesAt(mech::controlPieceAngleForLevel(level), mech::wrapDegrees(a)));
 
   const double left = 120.0, right = kForcesChartSize.width() - 60.0;
   const double top = 86.0, gap = 30.0, height = 178.0;

@@ -7,11 +7,12 @@
 #include <QPainter>
 #include <QSize>
 
+#include "model/page_size.h"
 #include "model/units.h"
 
 namespace velmirun::tool {
 
-inline constexpr QSize kForcesChartSize{1188, 840};
+inline constexpr QSize kForcesChartSize{kLandscapePageWidth, kLandscapePageHeight};
 
 void paintForcesChart(QPainter& painter, const mechanism::PhysicalScale& scale);
 

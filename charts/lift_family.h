@@ -8,11 +8,12 @@
 
 #include <vector>
 
+#include "model/page_size.h"
 #include "model/units.h"
 
 namespace velmirun::tool {
 
-inline constexpr QSize kLiftFamilySize{1188, 840};
+inline constexpr QSize kLiftFamilySize{kLandscapePageWidth, kLandscapePageHeight};
 inline constexpr int kLiftFamilySettings = 9;
 
 // One setting's curve and figures, lengths in mm and angles in cam degrees.

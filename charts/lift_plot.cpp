@@ -114,7 +114,7 @@ void paintLiftPlot(QPainter& p, const std::vector<LiftCurve>& curves, const mech
   p.setPen(QPen(QColor(120, 120, 120), 1));
   p.drawText(QRectF(kArea.left() - 60, kArea.top() + 5, 54, 16), Qt::AlignRight | Qt::AlignVCenter, "phase");
   for (int phase = 0; phase < kPhaseSteps; ++phase) {
-    const double a = std::fmod(mech::camAngleForPhase(phase), 360.0);
+    const double a = mech::wrapDegrees(mech::camAngleForPhase(phase));
     p.drawLine(QPointF(x(a), kArea.top()), QPointF(x(a), kArea.top() + 6));
     // Labels right at the frame's edge would run into it.
     if (x(a) - kArea.left() > 8 && kArea.right() - x(a) > 8)

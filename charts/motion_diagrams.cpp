@@ -111,7 +111,7 @@ void paintMotionDiagram(QPainter& p, const mech::PhysicalScale& scale) {
     if (i == 0) {
       p.setFont(plotFont(10));
       for (int phase = 0; phase < kPhaseSteps; ++phase) {
-        double angle = std::fmod(mech::camAngleForPhase(phase), 360.0);
+        double angle = mech::wrapDegrees(mech::camAngleForPhase(phase));
         if (angle < window.from) angle += 360.0;
         if (angle > window.to) continue;
         for (int level = 0; level < kLiftLevels; ++level) {

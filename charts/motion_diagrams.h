@@ -6,12 +6,13 @@
 #include <QPainter>
 #include <QSize>
 
+#include "model/page_size.h"
 #include "model/units.h"
 
 namespace velmirun::tool {
 
 // Size of the drawing in its own units (pixels of a PNG at scale 1).
-inline constexpr QSize kMotionDiagramSize{1188, 840};
+inline constexpr QSize kMotionDiagramSize{kLandscapePageWidth, kLandscapePageHeight};
 
 // The cam angles the motion charts show: the open span of the largest lift and some rest
 // either side, in whole tens of degrees.

@@ -13,10 +13,11 @@ void initialiseRunState(RunState& s) {
 }
 
 void applyStepRules(RunState& s) {
-  // Backward steps add 17 rather than subtract 1, so no remainder is ever taken of a
-  // negative number.
+  // Backward steps add kPhaseSteps - 1 rather than subtract 1, so no remainder is ever
+  // taken of a negative number.
+  constexpr int back = kPhaseSteps - 1;
   if (s.command == command::reverseRunRequest) {
-    s.phase = (s.phase + 17) % kPhaseSteps;
+    s.phase = (s.phase + back) % kPhaseSteps;
     s.forwardRun = 0;
     s.reverseRun = 1;
     s.command = command::run;
@@ -29,7 +30,7 @@ void applyStepRules(RunState& s) {
   }
   if (s.command == command::stepBackRequest) {
     // A run flag that is set cancels the step: the picture freezes on the phase shown.
-    s.phase = (s.phase + 17 + s.reverseRun + s.forwardRun) % kPhaseSteps;
+    s.phase = (s.phase + back + s.reverseRun + s.forwardRun) % kPhaseSteps;
     s.forwardRun = 0;
     s.reverseRun = 0;
     s.command = command::hold;
@@ -42,11 +43,11 @@ void applyStepRules(RunState& s) {
   }
   if (s.command != command::hold && s.reverseRun == 0)
     s.phase = (s.phase + s.command) % kPhaseSteps;                // run rule
-  if (s.reverseRun == 1) s.phase = (s.phase + 17) % kPhaseSteps;  // reverse rule
+  if (s.reverseRun == 1) s.phase = (s.phase + back) % kPhaseSteps;  // reverse rule
 }
 
 int checkedFrameSlot(const RunState& s) {
-  const auto slot = static_cast<std::int32_t>(static_cast<std::int64_t>(kPhaseSteps) * s.liftLevel + s.phase);
+  const auto slot = static_cast<std::int32_t>(frameSlot<std::int64_t>(s.liftLevel, s.phase));
   // One unsigned comparison turns a negative slot away as well.
   if (static_cast<std::uint32_t>(slot) >= static_cast<std::uint32_t>(kFrameSlots))
     throw RunTimeError::subscriptOutOfRange();

@@ -6,7 +6,7 @@
 namespace velmirun {
 
 // Fills the frame table in slot order and puts slot 0 on show before anything else.
-// Events are pumped once after each of slots 1 to 53, so the window paints and input is
+// Events are pumped once after each of slots 1 to kFrameSlots - 1, so the window paints and input is
 // handled while the rest arrive; no pump comes between taking slot 0 and showing it.
 // `Host` provides `void takeFrame(int slot)`, `bool showFrame(int slot)` and
 // `void pumpEvents()`.

@@ -14,7 +14,7 @@ constexpr double kSingleOverflowThreshold = 0x1.ffffffp+127;
 
 InputOutcome applyPointerMove(RunState& s, float x, float y) {
   if (s.mouseMode == mouse_mode::speed) {
-    // X × 70 first, then × Y, in double; kept in single precision with its fraction.
+    // X × kSpeedFactor first, then × Y, in double; kept in single precision with its fraction.
     const double product = static_cast<double>(x) * static_cast<double>(kSpeedFactor) * y;
     // A product that is not a number, or one that would round to infinity in single
     // precision, is the floating-point error; a bad count must never reach the pause.

@@ -7,7 +7,7 @@
 
 namespace velmirun {
 
-// Speed factor of the pointer rule: pause count = X × 70 × Y.
+// Speed factor of the pointer rule: pause count = X × kSpeedFactor × Y.
 inline constexpr float kSpeedFactor = 70.0f;
 
 // Pause count while scrubbing by hand.

@@ -30,7 +30,7 @@ inline constexpr int scrub = 1;  // pointer moves step the motion by hand
 // historic short name first.
 struct RunState {
   PauseCount pauseCount{std::int32_t{0}};  // `k`: the pause counts from 0 up to this
-  int phase = 0;                           // `l`: phase shown, step 0..17 of the cam revolution
+  int phase = 0;                           // `l`: phase shown, 0 .. kPhaseSteps - 1
   int reverseRun = 0;                      // `m`: reverse-run flag, 0 or 1
   int forwardRun = 0;                      // `mm`: forward-run flag, 0 or 1 (set by a forward-run request)
   int command = command::hold;             // `n`: command code, one of command::*

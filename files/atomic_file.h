@@ -54,9 +54,10 @@ bool writeAtomically(const QByteArray& path, const QByteArray& content, QString&
 // flock on .velmirun-RUN.lock in each folder it writes into. Its first temporary in a folder
 // removes the leftovers of runs there whose lock is free: runs that have ended.
 
-// Files that appear together or not at all: each is written under a temporary name as it
-// comes, and all are renamed at commit(). What was not committed is removed. add() may be
-// called from several threads.
+// Files written as one set: each is written under a temporary name as it comes, and none
+// takes its name before all are written and on disk; commit() then renames them one after
+// another. A rename that fails stops there: the files renamed before it stay, the rest are
+// removed. What was not committed is removed. add() may be called from several threads.
 class FileSet {
 public:
   FileSet() = default;

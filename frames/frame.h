@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/picture_size.h"
+
 class QPainter;
 
 namespace velmirun {
@@ -21,11 +23,13 @@ class TilePool;
 // Smaller tiles are shared more often (3,814 distinct against 1,374 of 32 × 32, but a
 // third less memory) and a pass sends less of what did not change.
 inline constexpr int kTileSize = 16;
-inline constexpr int kTileColumns = 32;  // 512 / 16
-inline constexpr int kTileRows = 24;     // 384 / 16
+inline constexpr int kTileColumns = kFrameWidth / kTileSize;
+inline constexpr int kTileRows = kFrameHeight / kTileSize;
+static_assert(kTileColumns * kTileSize == kFrameWidth && kTileRows * kTileSize == kFrameHeight,
+              "tiles cover the picture exactly");
 inline constexpr int kTilesPerFrame = kTileColumns * kTileRows;
 
-// One frame picture, 512 × 384 logical pixels at some device pixel ratio. A Frame is a
+// One frame picture, kFrameWidth × kFrameHeight logical pixels at some device pixel ratio. A Frame is a
 // reference: copies share the picture, nothing is copied. Its pixels are tiles in a
 // TilePool shared with the other frames of the set, so two frames of one set can tell
 // where they differ without looking at a pixel.
@@ -34,7 +38,7 @@ public:
   // The null frame: no picture.
   Frame() = default;
 
-  // Cuts `image` ((512 × dpr) × (384 × dpr) RGB32 pixels, dpr taken from the image) into
+  // Cuts `image` ((kFrameWidth × dpr) × (kFrameHeight × dpr) RGB32 pixels, dpr taken from the image) into
   // tiles kept in `pool`, sharing the tiles that are there already.
   static Frame fromImage(const QImage& image, const std::shared_ptr<TilePool>& pool);
 
@@ -42,7 +46,7 @@ public:
   // Equal for copies of one frame, different for different frames.
   qint64 cacheKey() const { return reinterpret_cast<qint64>(d_.get()); }
   qreal devicePixelRatio() const;
-  // 512 × 384 for every picture (empty for the null frame).
+  // kFrameWidth × kFrameHeight for every picture (empty for the null frame).
   QSize deviceIndependentSize() const;
 
   // Where this picture differs from `shown`, in logical pixels from the picture's top-left

@@ -15,7 +15,7 @@
 
 namespace velmirun {
 
-// The 54 pictures of the mechanism, their tiles shared in one TilePool. Slot 0 is drawn
+// The kFrameSlots pictures of the mechanism, their tiles shared in one TilePool. Slot 0 is drawn
 // at construction, so the window can show it at once, unless asked to draw everything in
 // the background; the other slots are drawn by one worker per core, in slot order.
 class FrameStore {
@@ -23,7 +23,7 @@ public:
   // Whether the constructor draws slot 0 itself or leaves it to the workers.
   enum class FirstPicture { drawnNow, drawnInBackground };
 
-  // Pictures are drawn at `devicePixelRatio` with a logical size of 512 × 384.
+  // Pictures are drawn at `devicePixelRatio` with the logical size kFrameWidth × kFrameHeight.
   explicit FrameStore(qreal devicePixelRatio = 1.0, FirstPicture first = FirstPicture::drawnNow);
   // Stops the workers after the pictures they are drawing and waits for them.
   ~FrameStore();
@@ -32,7 +32,7 @@ public:
   FrameStore& operator=(const FrameStore&) = delete;
 
   // The picture of `slot`, waiting only for that one if it is still being drawn.
-  // GUI thread only. Throws std::out_of_range for a slot outside 0..53.
+  // GUI thread only. Throws std::out_of_range for a slot outside 0 .. kFrameSlots - 1.
   Frame take(int slot);
 
   // The ratio every picture is drawn at.
@@ -56,7 +56,7 @@ private:
   };
 
   const qreal devicePixelRatio_;         // ratio every picture is drawn at
-  std::shared_ptr<TilePool> tiles_;      // the pixels of all 54 pictures
+  std::shared_ptr<TilePool> tiles_;      // the pixels of all the pictures
   std::array<Slot, kFrameSlots> slots_;  // guarded by mutex_ until done
   std::mutex mutex_;
   std::condition_variable slotDone_;   // signalled whenever a slot is done

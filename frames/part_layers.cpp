@@ -33,14 +33,6 @@ void paintControlPieceLayer(QPainter& p, const mech::Pose&) {
 
 void paintSpringLayer(QPainter& p, const mech::Pose& pose) { paintSpring(p, pose); }
 
-QTransform turnAbout(mech::Point centre, double degrees) {
-  QTransform turn;
-  turn.translate(centre.x, centre.y);
-  turn.rotate(degrees);
-  turn.translate(-centre.x, -centre.y);
-  return turn;
-}
-
 // Label points sit on each part's edge, so a leader shows which part the name belongs to;
 // the shifts, in picture pixels, keep the names clear of each other at every lift and cam
 // angle with lettering up to 1.5 times the picture's own size. The intermediate roller's
@@ -91,7 +83,7 @@ QTransform placementTransform(Placement placement, const mech::Pose& pose) {
   const PlacementRule rule = placementRule(placement);
   switch (rule.kind) {
     case PlacementRule::Kind::Turn:
-      return turnAbout(rule.pivot, poseAngle(pose, rule.angle) - rule.paintedAt);
+      return shapes::turnAbout(rule.pivot, poseAngle(pose, rule.angle) - rule.paintedAt);
     case PlacementRule::Kind::Shift: {
       const mech::Point to = posePoint(pose, rule.point);
       return QTransform::fromTranslate(to.x, to.y);

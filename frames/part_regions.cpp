@@ -12,10 +12,7 @@ using namespace shapes;
 
 std::vector<PartRegion> partRegions(const mech::Pose& pose) {
   const QPointF eye = toQt(mech::kRockerEye);
-  QTransform swing;
-  swing.translate(eye.x(), eye.y());
-  swing.rotate(pose.rockerAngle);
-  swing.translate(-eye.x(), -eye.y());
+  const QTransform swing = turnAbout(mech::kRockerEye, pose.rockerAngle);
 
   QPainterPath cam;
   cam.addPolygon(camOutline(pose.camAngle));

@@ -149,13 +149,16 @@ const ControlPieceShape& restControlPiece() {
   return shape;
 }
 
-QTransform controlPieceTurn(double controlPieceAngle) {
-  const QPointF pivot = toQt(mech::kRollerRest);
+QTransform turnAbout(mech::Point centre, double degrees) {
   QTransform turn;
-  turn.translate(pivot.x(), pivot.y());
-  turn.rotate(controlPieceAngle - mech::controlPieceAngleForLevel(0));
-  turn.translate(-pivot.x(), -pivot.y());
+  turn.translate(centre.x, centre.y);
+  turn.rotate(degrees);
+  turn.translate(-centre.x, -centre.y);
   return turn;
+}
+
+QTransform controlPieceTurn(double controlPieceAngle) {
+  return turnAbout(mech::kRollerRest, controlPieceAngle - mech::controlPieceAngleForLevel(0));
 }
 
 QPainterPath springWire(const mech::Pose& pose) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The outlines of the parts, in logical pixels of the 512 × 384 picture: what the painters
+// The outlines of the parts, in logical pixels of the kFrameWidth × kFrameHeight picture: what the painters
 // fill and what the collision regions cover. Sizes that only the drawing needs live here;
 // the model holds the ones the motion depends on.
 
@@ -34,7 +34,7 @@ QPainterPath disc(QPointF centre, double radius);
 QPainterPath ring(QPointF centre, double outer, double inner);
 
 // --- Cam ------------------------------------------------------------------------------------
-// Nose arc and base circle at a cam angle.
+// The cam's outline at a cam angle: the base circle, raised by the motion law over the event.
 QPolygonF camOutline(double camAngle);
 
 // --- Rocker and screw -------------------------------------------------------------------------
@@ -62,6 +62,9 @@ struct ControlPieceShape {
 
 // The control piece at level 0, built once.
 const ControlPieceShape& restControlPiece();
+
+// A turn by `degrees` (clockwise on the screen) about `centre`, as the model turns points.
+QTransform turnAbout(mechanism::Point centre, double degrees);
 
 // Turns the level-0 drawing to a control-piece angle, about the roller's rest centre.
 QTransform controlPieceTurn(double controlPieceAngle);

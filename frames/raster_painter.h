@@ -15,14 +15,15 @@ namespace velmirun {
 QImage renderFrame(int slot, qreal devicePixelRatio = 1.0);
 
 // Draws the picture of one frame slot over the whole of `image`, which must be
-// (512 × dpr) × (384 × dpr) pixels with its device pixel ratio set to dpr.
+// (kFrameWidth × dpr) × (kFrameHeight × dpr) pixels with its device pixel ratio set to dpr.
 void paintFrame(QImage& image, int slot);
 
-// Draws the mechanism in any pose: (512 × dpr) × (384 × dpr) pixels, logical 512 × 384.
+// Draws the mechanism in any pose: (kFrameWidth × dpr) × (kFrameHeight × dpr) pixels,
+// logical kFrameWidth × kFrameHeight.
 // Throws std::bad_alloc when the pixels (of the picture or of a part drawn once) cannot be had.
 QImage renderPose(const mechanism::Pose& pose, qreal devicePixelRatio = 1.0);
 
-// Paints the mechanism in `pose` onto a black 512 × 384 logical area.
+// Paints the mechanism in `pose` onto a black logical area of the frame size.
 void paintPose(QPainter& painter, const mechanism::Pose& pose);
 
 }  // namespace velmirun

@@ -10,7 +10,7 @@
 
 namespace velmirun {
 
-// Pixels of picture tiles, each distinct tile stored once. The 54 pictures share most of
+// Pixels of picture tiles, each distinct tile stored once. The player's pictures share most of
 // their tiles (the background, the parts at rest), so a set of them costs a fraction of
 // the memory of whole pictures. Tiles are RGB32, stored row after row without padding,
 // and stay in place, unchanged, until the pool goes. Safe to fill from several threads.

@@ -16,13 +16,15 @@
 #include "handout/schematic.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
+#include "model/page_size.h"
+#include "model/version.h"
 
 namespace velmirun::tool {
 
 namespace {
 
 // The contact sheet's own area: A4 landscape proportions.
-constexpr QSize kSheetSize{1188, 840};
+constexpr QSize kSheetSize{kLandscapePageWidth, kLandscapePageHeight};
 constexpr int kSheetColumns = 9;  // two rows per lift level
 
 void paintContactSheet(QPainter& p, const QString& assumptions) {
@@ -74,8 +76,8 @@ constexpr double kCaptionInset = kResolution * 0.4;  // either side
 constexpr double kCaptionGap = kResolution * 0.08;   // above
 
 QPageLayout pageLayout() {
-  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                     QPageLayout::Millimeter);
+  return QPageLayout(QPageSize(QSizeF(kA4ShortSideMm, kA4LongSideMm), QPageSize::Millimeter),
+                     QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ namespace {
 bool writePages(QPdfWriter& pdf, QPainter& painter, QString& error, const mechanism::PhysicalScale& scale,
                 const std::function<void()>& pageDone) {
   pdf.setTitle("velmirun: variable valve lift, constant timing at the seat");
-  pdf.setCreator("velmirun-frames");
+  pdf.setCreator(QString("velmirun-frames %1").arg(kVersionText));
   pdf.setResolution(int(kResolution));
   pdf.setPageLayout(pageLayout());
   const std::vector<Diagram> pages = handoutPages(scale);

@@ -7,11 +7,12 @@
 #include <QSize>
 #include <QStringList>
 
+#include "model/page_size.h"
 #include "model/units.h"
 
 namespace velmirun::tool {
 
-inline constexpr QSize kSchematicPageSize{1188, 840};
+inline constexpr QSize kSchematicPageSize{kLandscapePageWidth, kLandscapePageHeight};
 
 // The part names the schematic labels, in the order they are listed.
 QStringList schematicPartNames();

@@ -94,7 +94,7 @@ private:
 
   PlayerView& view_;                       // the window: picture box, pump, pixel ratio
   Platform platform_;                      // the outside world
-  std::unique_ptr<FrameStore> store_;      // draws and holds the 54 pictures
+  std::unique_ptr<FrameStore> store_;      // draws and holds the pictures
   std::array<Frame, kFrameSlots> frames_;  // the pictures by frame slot, filled by loading
   DensityRedraw densityRedraw_;            // the pictures again when the pixel ratio changes
   RunState state_;                         // what the loop and the input handlers share

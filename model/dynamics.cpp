@@ -3,30 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace velmirun::mechanism {
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr double kGramsPerKilogram = 1000.0;
 constexpr double kMillimetresPerMetre = 1000.0;
 // Cam degrees between the samples the float speed, the margin and the preload are looked
 // for on before refining; the torque's mean and peak are taken on the same grid.
 constexpr double kScanStep = 0.5;
-
-double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
-Point unit(Point v) { return v * (1.0 / length(v)); }
-
-double normalised(double degrees) {
-  double a = std::fmod(degrees, 360.0);
-  if (a > 180.0) a -= 360.0;
-  if (a <= -180.0) a += 360.0;
-  return a;
-}
 
 // The small spring's leg, from the rocker roller's axle to the intermediate roller's centre,
 // against the rocker: it winds as this angle changes.
@@ -157,7 +144,7 @@ TrainDynamics::TrainDynamics(double controlPieceAngle, const TrainInputs& inputs
   const Pose rest = solvePose(motion_.closes() + 90.0, controlPieceAngle);
   springLegRestAngle_ = springLegAngle(rest);
   const Pose peak = solvePose(motion_.peakAngle(), controlPieceAngle);
-  springWindSign_ = normalised(springLegAngle(peak) - springLegRestAngle_) < 0.0 ? -1.0 : 1.0;
+  springWindSign_ = signedDegrees(springLegAngle(peak) - springLegRestAngle_) < 0.0 ? -1.0 : 1.0;
 }
 
 double TrainDynamics::camRadiansPerSecond(double engineRpm) const {
@@ -178,7 +165,7 @@ DynamicPoint TrainDynamics::at(double camAngle) const {
   // The small spring: wound by the leg's turn against the rocker, it pushes the roller's
   // centre across the leg, back the way the opening stroke wound it.
   const double legMm = length(pose.roller - pose.rockerRollerAxle) * mmPerPx;
-  const double legTurn = normalised(springLegAngle(pose) - springLegRestAngle_) * kRadiansPerDegree;
+  const double legTurn = signedDegrees(springLegAngle(pose) - springLegRestAngle_) * kRadiansPerDegree;
   p.rollerSpringWindMm = springWindSign_ * legTurn * legMm;
   const double springPush =
       inputs_.rollerSpringPreloadN + inputs_.rollerSpringRateNPerMm * p.rollerSpringWindMm;
@@ -274,7 +261,7 @@ TrainDynamics::Float TrainDynamics::floatSpeed() const {
     const double near = from + double(best) * step;
     const Lowest lowest = lowestOver([&](double a) { return vanishingSpeed(loadOf(at(a), contact)); },
                                      std::max(from, near - step), std::min(to, near + step), step);
-    if (lowest.value < result.engineRpm) result = {lowest.value, contact, std::fmod(lowest.camAngle, 360.0)};
+    if (lowest.value < result.engineRpm) result = {lowest.value, contact, wrapDegrees(lowest.camAngle)};
   }
   return result;
 }

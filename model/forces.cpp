@@ -8,18 +8,10 @@
 
 namespace velmirun::mechanism {
 
-namespace {
-
-double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
-Point unit(Point v) { return v * (1.0 / length(v)); }
-
-}  // namespace
-
 ForcePoint forcesAt(double controlPieceAngle, double camAngle) {
   const Pose pose = solvePose(camAngle, controlPieceAngle);
   ForcePoint point;
-  point.camAngle = std::fmod(std::fmod(camAngle, 360.0) + 360.0, 360.0);
+  point.camAngle = wrapDegrees(camAngle);
 
   // Rocker: the valve pushes the screw's lower end up (−y); the rocker roller's load acts
   // along the line of the rollers' centres (no friction). Moments about the eye balance.
@@ -54,10 +46,13 @@ ForcePoint forcesAt(double controlPieceAngle, double camAngle) {
 
 namespace {
 
-// Outline radii of curvature over the event at 0.01° steps; the rest is base circle.
+// Outline radii of curvature over the event, kCamEventHalfAngle / kRadiiPerHalfEvent
+// (0.0102°) apart; the rest is base circle.
+constexpr int kRadiiPerHalfEvent = 7500;
 template <class Visit>
 void visitEventRadii(Visit visit) {
-  for (int i = -7500; i <= 7500; ++i) visit(camOutlineRadiusOfCurvature(kCamEventHalfAngle * i / 7500.0));
+  for (int i = -kRadiiPerHalfEvent; i <= kRadiiPerHalfEvent; ++i)
+    visit(camOutlineRadiusOfCurvature(kCamEventHalfAngle * i / double(kRadiiPerHalfEvent)));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// Frame slot numbering: 54 pictures, three lift levels of eighteen phase steps.
-// Slot = 18 × lift level + phase.
+// Frame slot numbering: kFrameSlots pictures, kLiftLevels lift levels of kPhaseSteps phase
+// steps. Slot = kPhaseSteps × lift level + phase.
 
 namespace velmirun {
 
@@ -9,8 +9,12 @@ inline constexpr int kLiftLevels = 3;                          // lift levels 0 
 inline constexpr int kPhaseSteps = 18;                         // phase steps in one cam revolution, 20° each
 inline constexpr int kFrameSlots = kLiftLevels * kPhaseSteps;  // pictures in the set
 
-// The slot that shows phase `phase` of lift level `level`.
-constexpr int frameSlot(int level, int phase) { return kPhaseSteps * level + phase; }
+// The slot that shows phase `phase` of lift level `level`, in `Int` arithmetic (a wider type
+// keeps a run state's out-of-range values from overflowing before they are checked).
+template <class Int = int>
+constexpr Int frameSlot(Int level, Int phase) {
+  return Int(kPhaseSteps) * level + phase;
+}
 
 // The lift level a slot shows.
 constexpr int liftLevelOf(int slot) { return slot / kPhaseSteps; }

@@ -1,7 +1,7 @@
 #pragma once
 
 // A continuous lift setting between the player's three lift levels, and phase steps of any
-// fineness: the poses the exporter draws beyond the 54 pictures.
+// fineness: the poses the exporter draws beyond the player's pictures.
 
 #include "model/mechanism.h"
 
@@ -16,7 +16,7 @@ inline constexpr double kHighestLiftSetting = 2.0;
 double controlPieceAngleForSetting(double setting);
 
 // The cam angle of step `step` out of `steps` per revolution, starting from phase 0; with
-// 18 steps these are exactly the player's phase angles.
+// kPhaseSteps steps these are exactly the player's phase angles.
 double camAngleForStep(int step, int steps);
 
 // The pose at one of `steps` phase steps at a lift setting.

@@ -8,8 +8,6 @@ namespace velmirun::mechanism {
 
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
 // Steps used to bracket the first clear position before bisecting it.
 constexpr double kTravelSearchStep = 4.0;     // pixels along the guide
 constexpr double kTravelSearchLimit = 240.0;  // well short of half the guide circle
@@ -43,23 +41,6 @@ double firstClear(Clear clear, double step, double limit) {
 }
 
 }  // namespace
-
-double length(Point v) { return std::hypot(v.x, v.y); }
-
-Point direction(double degrees) {
-  const double a = degrees * kRadiansPerDegree;
-  return {std::cos(a), std::sin(a)};
-}
-
-double angleOf(Point v) { return std::atan2(v.y, v.x) / kRadiansPerDegree; }
-
-Point rotateAbout(Point p, Point centre, double degrees) {
-  const double a = degrees * kRadiansPerDegree;
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  const Point d = p - centre;
-  return {centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c};
-}
 
 Point rockerRollerAxleAtRest() {
   return kRollerRest + direction(kRockerRollerContactAngle) * (kRollerRadius + kRockerRollerRadius);
@@ -164,14 +145,6 @@ const MotionLaw& motionLaw() {
 // The roller at rest lies on the base circle's pitch circle exactly.
 double basePitchRadius() { return length(kRollerRest - kCamAxis); }
 
-// Angle in (-180, 180].
-double normalised(double degrees) {
-  double a = std::fmod(degrees, 360.0);
-  if (a > 180.0) a -= 360.0;
-  if (a <= -180.0) a += 360.0;
-  return a;
-}
-
 // A point of the pitch curve and its first two derivatives with respect to the angle from
 // the nose (radians), in the cam's own frame (x along the nose).
 struct PitchCurvePoint {
@@ -186,8 +159,6 @@ PitchCurvePoint pitchCurvePoint(double fromNoseRadians) {
           radial * (r.bend - r.radius) + across * (2.0 * r.slope)};
 }
 
-double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
-
 // `p` seen from the cam with its nose at `camAngle`: x along the nose.
 Point inCamFrame(Point p, double camAngle) { return rotateAbout(p, kCamAxis, -camAngle) - kCamAxis; }
 
@@ -197,12 +168,12 @@ Point outwardNormal(const PitchCurvePoint& c) { return Point{c.d1.y, -c.d1.x} * 
 }  // namespace
 
 PitchRadius camPitchRadius(double fromNose) {
-  const double offset = std::abs(normalised(fromNose));
+  const double offset = std::abs(signedDegrees(fromNose));
   if (offset >= kCamEventHalfAngle) return {basePitchRadius(), 0.0, 0.0};
   double h = 0.0, dh = 0.0, ddh = 0.0;
   motionLaw().evaluate(1.0 - offset / kCamEventHalfAngle, h, dh, ddh);
   const double perRadian = 1.0 / (kCamEventHalfAngle * kRadiansPerDegree);  // |du/dφ|
-  const double side = normalised(fromNose) < 0.0 ? 1.0 : -1.0;              // sign of du/dφ
+  const double side = signedDegrees(fromNose) < 0.0 ? 1.0 : -1.0;           // sign of du/dφ
   return {basePitchRadius() + kPitchRise * h, kPitchRise * dh * perRadian * side,
           kPitchRise * ddh * perRadian * perRadian};
 }

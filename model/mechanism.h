@@ -9,26 +9,9 @@
 
 #include <vector>
 
+#include "model/geometry.h"
+
 namespace velmirun::mechanism {
-
-// A point or vector in picture pixels.
-struct Point {
-  double x = 0.0;
-  double y = 0.0;
-};
-
-inline constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-inline constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-inline constexpr Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
-
-// Length of a vector.
-double length(Point v);
-// Unit vector pointing at `degrees`.
-Point direction(double degrees);
-// Direction of a vector in degrees, in (-180, 180].
-double angleOf(Point v);
-// `p` turned clockwise by `degrees` about `centre`.
-Point rotateAbout(Point p, Point centre, double degrees);
 
 // --- Cam -------------------------------------------------------------------------------
 // Fixed axis the cam turns about.
@@ -102,7 +85,7 @@ struct Pose {
   double screwDrop() const;
 };
 
-// The cam's nose direction at a phase step; keeps growing past phase 17.
+// The cam's nose direction at a phase step; keeps growing past the last phase step.
 double camAngleForPhase(int phase);
 // The control piece's angle at a lift level 0..2.
 double controlPieceAngleForLevel(int level);

@@ -2,7 +2,7 @@
 
 namespace velmirun::mechanism {
 
-double PhysicalScale::camshaftRpm() const { return engineRpm / 2.0; }
+double PhysicalScale::camshaftRpm() const { return engineRpm / kCrankTurnsPerCamTurn; }
 
 double PhysicalScale::camDegreesPerSecond() const { return camshaftRpm() * 360.0 / 60.0; }
 
@@ -37,7 +37,7 @@ double PhysicalScale::jerkMetresPerSecond3(double pxPerDegree3) const {
   return jerkMmPerDegree3(pxPerDegree3) * w * w * w / 1000.0;
 }
 
-double crankDegrees(double camDegrees) { return 2.0 * camDegrees; }
+double crankDegrees(double camDegrees) { return kCrankTurnsPerCamTurn * camDegrees; }
 
 PhysicalScale defaultPhysicalScale() { return {kDefaultMillimetresPerPixel, 3000.0}; }
 

@@ -10,7 +10,7 @@ struct PhysicalScale {
   double millimetresPerPixel = 0.0;  // length of one picture pixel on the real train
   double engineRpm = 3000.0;         // engine (crankshaft) speed
 
-  double camshaftRpm() const;          // engineRpm / 2
+  double camshaftRpm() const;          // engineRpm / kCrankTurnsPerCamTurn
   double camDegreesPerSecond() const;  // camshaftRpm × 360 / 60
 
   // Conversions of the model's per-cam-degree values.
@@ -29,7 +29,10 @@ struct PhysicalScale {
 inline constexpr double kWorkingLiftMm = 1.0;
 inline constexpr double kNearSeatLiftMm = 0.1;
 
-// Crank degrees for cam degrees: the crankshaft turns twice per cam revolution.
+// The crankshaft turns twice per cam revolution, as on a four-stroke engine.
+inline constexpr double kCrankTurnsPerCamTurn = 2.0;
+
+// Crank degrees for cam degrees.
 double crankDegrees(double camDegrees);
 
 // The default scale puts the level-2 peak lift (45.83 px) at 9.99 mm; 3000 engine rpm.

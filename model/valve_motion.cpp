@@ -13,11 +13,6 @@ constexpr double kScanStep = 0.25;         // degrees between looks for events
 constexpr double kEventPrecision = 1e-11;  // degrees to which events are bisected
 constexpr double kStep = 0.01;             // difference step in degrees
 
-double wrap(double angle) {
-  const double a = std::fmod(angle, 360.0);
-  return a < 0.0 ? a + 360.0 : a;
-}
-
 }  // namespace
 
 int ValveMotion::contactState(double camAngle) const {
@@ -36,9 +31,9 @@ ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlP
       const double mid = 0.5 * (before + after);
       (contactState(mid) == state ? before : after) = mid;
     }
-    events_.push_back(wrap(after));
-    if (state == 0 && opens_ == 0.0) opens_ = wrap(after);
-    if (next == 0) closes_ = wrap(after);
+    events_.push_back(wrapDegrees(after));
+    if (state == 0 && opens_ == 0.0) opens_ = wrapDegrees(after);
+    if (next == 0) closes_ = wrapDegrees(after);
     state = next;
   }
   std::sort(events_.begin(), events_.end());
@@ -52,12 +47,12 @@ ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlP
     const double mid = 0.5 * (rising + falling);
     (at(mid).velocity > 0.0 ? rising : falling) = mid;
   }
-  peakAngle_ = wrap(0.5 * (rising + falling));
+  peakAngle_ = wrapDegrees(0.5 * (rising + falling));
   peakLift_ = lift(peakAngle_);
 }
 
 double ValveMotion::lift(double camAngle) const {
-  return solvePose(wrap(camAngle), controlPieceAngle_).screwDrop();
+  return solvePose(wrapDegrees(camAngle), controlPieceAngle_).screwDrop();
 }
 
 ValveMotion::Stencil ValveMotion::stencilAt(double a) const {
@@ -102,9 +97,11 @@ void differences(Sample f, double h, int side, Value& d1, Value& d2, Value* d3) 
 }  // namespace
 
 MotionPoint ValveMotion::at(double camAngle) const {
-  const double a = wrap(camAngle);
+  const double a = wrapDegrees(camAngle);
   const Stencil stencil = stencilAt(a);
-  const auto f = [&](int k) { return solvePose(wrap(a + k * stencil.step), controlPieceAngle_).screwDrop(); };
+  const auto f = [&](int k) {
+    return solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_).screwDrop();
+  };
   MotionPoint point;
   point.camAngle = a;
   point.lift = f(0);
@@ -113,7 +110,7 @@ MotionPoint ValveMotion::at(double camAngle) const {
 }
 
 TrainMotion ValveMotion::trainAt(double camAngle) const {
-  const double a = wrap(camAngle);
+  const double a = wrapDegrees(camAngle);
   const Stencil stencil = stencilAt(a);
   // Each pose of the stencil once; the lift, the roller and the rocker read from it.
   std::vector<Pose> poses(9);
@@ -121,7 +118,7 @@ TrainMotion ValveMotion::trainAt(double camAngle) const {
   const auto pose = [&](int k) -> const Pose& {
     const size_t i = size_t(k + 4);
     if (!solved[i]) {
-      poses[i] = solvePose(wrap(a + k * stencil.step), controlPieceAngle_);
+      poses[i] = solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_);
       solved[i] = true;
     }
     return poses[i];
@@ -148,7 +145,7 @@ ValveMotion::Crossings ValveMotion::durationAbove(double liftPx) const {
       const double mid = 0.5 * (low + high);
       ((lift(mid) > liftPx) == rising ? high : low) = mid;
     }
-    return wrap(0.5 * (low + high));
+    return wrapDegrees(0.5 * (low + high));
   };
   double opening = opens_;
   double closing = closes_;

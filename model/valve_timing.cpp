@@ -2,15 +2,13 @@
 
 #include <cmath>
 
+#include "model/geometry.h"
 #include "model/lift_setting.h"
 #include "model/valve_motion.h"
 
 namespace velmirun::mechanism {
 
-double camSpanDegrees(double from, double to) {
-  const double span = std::fmod(to - from, 360.0);
-  return span < 0.0 ? span + 360.0 : span;
-}
+double camSpanDegrees(double from, double to) { return wrapDegrees(to - from); }
 
 namespace {
 std::optional<double> openAbove(const ValveMotion& motion, double liftPx) {

@@ -20,7 +20,7 @@ using Drawing = std::function<void(QPainter&)>;
 // whose pixels could not be allocated); then `error`, if given, says why.
 QByteArray pngFile(const QImage& image, QString* error = nullptr);
 
-// The frame picture of `pose` at (512 × scale) × (384 × scale) pixels, the whole picture at
+// The frame picture of `pose` at (kFrameWidth × scale) × (kFrameHeight × scale) pixels, the whole picture at
 // every scale: below 1 it is drawn at full size and shrunk, each pixel the mean of the
 // pixels it covers. Throws std::bad_alloc when the pixels cannot be had.
 QImage framePicture(const mechanism::Pose& pose, double scale);

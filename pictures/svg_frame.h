@@ -9,8 +9,8 @@
 
 namespace velmirun::tool {
 
-// The mechanism in `pose` as an SVG document, 512 × 384 user units shown at `scale` times
-// that many pixels; empty if it cannot be made, with `error` (if given) saying why.
+// The mechanism in `pose` as an SVG document, kFrameWidth × kFrameHeight user units shown at
+// `scale` times that many pixels; empty if it cannot be made, with `error` (if given) saying why.
 QByteArray svgFrame(const mechanism::Pose& pose, double scale = 1.0, QString* error = nullptr);
 
 }  // namespace velmirun::tool

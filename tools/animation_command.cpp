@@ -18,6 +18,7 @@
 #include "pictures/drawing_output.h"
 #include "tools/command_line.h"
 #include "tools/pose_options.h"
+#include "tools/shared_options.h"
 
 namespace velmirun::tool {
 
@@ -26,7 +27,7 @@ constexpr double kDefaultFps = 10.0;
 constexpr double kMostFps = 100.0;  // GIF delays come in hundredths of a second
 // Frames drawn in parallel, then encoded in order: 16 at the normal size, fewer for large
 // pictures so that two batches in memory stay near 50 MB.
-constexpr double kFramesPerBatchAtScale1 = 16.0;
+constexpr double kFramesPerBatchAtPixelRatio1 = 16.0;
 }  // namespace
 
 int runAnimationCommand(const QStringList& arguments) {
@@ -36,7 +37,7 @@ int runAnimationCommand(const QStringList& arguments) {
   PoseOptions poses("all");
   poses.addTo(command);
   const QCommandLineOption fps("fps", "Frames per second, up to 100. Default: 10.", "F");
-  const QCommandLineOption format("format", "webp or gif, whatever FILE is called.", "FORMAT");
+  const QCommandLineOption format = formatOption("webp or gif, whatever FILE is called.");
   command.parser().addOptions({fps, format});
   command.addPositional("FILE", "The animation file to write, or - for standard output (with --format).");
   if (const auto status = command.parse(arguments, 1)) return *status;
@@ -47,16 +48,16 @@ int runAnimationCommand(const QStringList& arguments) {
   const auto rate = command.number(fps, kDefaultFps, 0.1, kMostFps, status);
   if (!rate) return status;
   const QString file = command.parser().positionalArguments()[0];
-  const QString kind =
-      command.parser().isSet(format) ? command.parser().value(format) : QFileInfo(file).suffix().toLower();
+  QString kind = QFileInfo(file).suffix().toLower();
+  if (command.parser().isSet(format)) {
+    const auto named = readFormat(command, format, {"webp", "gif"}, status);
+    if (!named) return status;
+    kind = *named;
+  }
   const auto container = animationFormatNamed(kind);
   if (!container)
-    return usageError(command.name(),
-                      command.parser().isSet(format)
-                          ? QString("--format must be webp or gif, not %1").arg(quotedName(kind))
-                          : QString("cannot tell the format of %1; name it .webp or .gif, "
-                                    "or give --format")
-                                .arg(quotedName(file)));
+    return usageError(command.name(), QString("cannot tell the format of %1; name it .webp or .gif, or give --format")
+                                          .arg(quotedName(file)));
   const auto path = outputFile(command.name(), file, {}, status);
   if (!path) return status;
 
@@ -65,18 +66,19 @@ int runAnimationCommand(const QStringList& arguments) {
     for (int step = 0; step < choice->phases; ++step)
       sequence.push_back(mechanism::poseForSetting(setting, step, choice->phases));
 
-  const QSize size = QSize(kFrameWidth, kFrameHeight) * choice->scale;
+  const QSize size = QSize(kFrameWidth, kFrameHeight) * choice->pixelRatio;
   auto writer = makeAnimationWriter(*container, size, int(std::lround(1000.0 / *rate)));
   Progress progress("frames", int(sequence.size()));
   // Drawing the next batch on the other cores while this one is encoded.
-  const double scale = choice->scale;
-  const size_t framesPerBatch = size_t(std::max(2.0, kFramesPerBatchAtScale1 / (scale * scale)));
-  const auto draw = [&sequence, scale, framesPerBatch](size_t first) {
+  const double pixelRatio = choice->pixelRatio;
+  const size_t framesPerBatch =
+      size_t(std::max(2.0, kFramesPerBatchAtPixelRatio1 / (pixelRatio * pixelRatio)));
+  const auto draw = [&sequence, pixelRatio, framesPerBatch](size_t first) {
     const std::vector<mechanism::Pose> batch(
         sequence.begin() + long(first),
         sequence.begin() + long(std::min(sequence.size(), first + framesPerBatch)));
     return QtConcurrent::blockingMapped<QList<QImage>>(
-        batch, [scale](const mechanism::Pose& pose) { return framePicture(pose, scale); });
+        batch, [pixelRatio](const mechanism::Pose& pose) { return framePicture(pose, pixelRatio); });
   };
   QFuture<QList<QImage>> next = QtConcurrent::run(draw, size_t(0));
   for (size_t first = 0; first < sequence.size(); first += framesPerBatch) {

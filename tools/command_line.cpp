@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/version.h"
+
 namespace velmirun::tool {
 
 namespace {
@@ -190,8 +192,7 @@ std::optional<int> CommandParser::parse(const QStringList& arguments, int positi
     return printToStdout(usage.toUtf8()) ? kStatusOk : kStatusFailure;
   }
   if (command_.isEmpty() && parser_.isSet("version")) {
-    return printToStdout(QByteArray(kProgram) + " " + VELMIRUN_VERSION_TEXT + "\n") ? kStatusOk
-                                                                                    : kStatusFailure;
+    return printToStdout(QByteArray(kProgram) + " " + kVersionText + "\n") ? kStatusOk : kStatusFailure;
   }
   const qsizetype given = parser_.positionalArguments().size();
   if (given < positionals) return usageError(command_, QString("missing %1").arg(missingName_));

@@ -1,4 +1,4 @@
-// velmirun-frames OUTDIR: the 54 frame pictures, a contact sheet and the valve-lift plot.
+// velmirun-frames OUTDIR: the frame pictures, a contact sheet and the valve-lift plot.
 
 #include <QImage>
 
@@ -9,6 +9,7 @@
 #include "files/atomic_file.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
+#include "model/picture_size.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/drawing_output.h"
 #include "pictures/frame_export.h"
@@ -22,9 +23,15 @@ namespace {
 QString description() {
   QString text =
       "Writes teaching material from the valve-train model. Without a subcommand, writes into\n"
-      "the existing, writable directory OUTDIR:\n"
-      "  slot-00.png .. slot-53.png  the 54 frame pictures, 512 x 384, slot = 18 x lift level + phase\n"
-      "  contact-sheet.png           all 54 pictures, 18 phases across, one row per lift level\n"
+      "the existing, writable directory OUTDIR:\n" +
+      QString(
+          "  slot-00.png .. slot-%1.png  the %2 frame pictures, %3 x %4, slot = %5 x lift level + phase\n"
+          "  contact-sheet.png           all %2 pictures, %5 phases across, one row per lift level\n")
+          .arg(kFrameSlots - 1)
+          .arg(kFrameSlots)
+          .arg(kFrameWidth)
+          .arg(kFrameHeight)
+          .arg(kPhaseSteps) +
       "  valve-lift.png              valve lift (screw drop) against cam angle for the three lift\n"
       "                              levels, sampled every degree, opening and closing angles marked\n"
       "\n"

@@ -6,6 +6,7 @@
 #include "files/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/physical_options.h"
+#include "tools/shared_options.h"
 
 namespace velmirun::tool {
 
@@ -21,20 +22,20 @@ int runDiagramsCommand(const QStringList& arguments) {
       "                         setting runs from 0 to 2\n"
       "  forces.png             pressure angle, loads and cam torque per unit valve force\n"
       "(.svg instead with --format svg). Lengths follow --mm-per-pixel, times --engine-rpm.");
-  const QCommandLineOption format("format", "png (default) or svg.", "FORMAT", "png");
-  const QCommandLineOption scale("scale", "Pixel ratio of the PNG files, e.g. 2 for print. Default: 1.", "R");
-  command.parser().addOptions({format, scale});
+  const QCommandLineOption format = formatOption("png (default) or svg.", "png");
+  const QCommandLineOption pixelRatio =
+      pixelRatioOption("Pixel ratio of the PNG files, e.g. 2 for print. Default: 1.");
+  command.parser().addOptions({format, pixelRatio});
   PhysicalOptions physical;
   physical.addTo(command);
   command.addPositional("OUTDIR", "Directory the diagrams are written into.");
   if (const auto status = command.parse(arguments, 1)) return *status;
 
   int status = kStatusOk;
-  const QString extension = command.parser().value(format);
-  if (extension != "png" && extension != "svg")
-    return usageError(command.name(),
-                      QString("--format must be png or svg, not %1").arg(quotedName(extension)));
-  const auto ratio = command.number(scale, 1.0, 0.25, 8.0, status);
+  const auto named = readFormat(command, format, {"png", "svg"}, status);
+  if (!named) return status;
+  const QString extension = *named;
+  const auto ratio = readPixelRatio(command, pixelRatio, status);
   if (!ratio) return status;
   const auto units = physical.read(command, status);
   if (!units) return status;

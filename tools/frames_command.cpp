@@ -7,6 +7,7 @@
 #include "pictures/frame_export.h"
 #include "tools/command_line.h"
 #include "tools/pose_options.h"
+#include "tools/shared_options.h"
 
 namespace velmirun::tool {
 
@@ -16,7 +17,7 @@ int runFramesCommand(const QStringList& arguments) {
                         "directory OUTDIR, named lift-L-phase-P.png (or .svg), P counted from 0.");
   PoseOptions poses("all");
   poses.addTo(command);
-  const QCommandLineOption format("format", "png (default) or svg.", "FORMAT", "png");
+  const QCommandLineOption format = formatOption("png (default) or svg.", "png");
   command.parser().addOption(format);
   command.addPositional("OUTDIR", "Directory the pictures are written into.");
   if (const auto status = command.parse(arguments, 1)) return *status;
@@ -24,10 +25,9 @@ int runFramesCommand(const QStringList& arguments) {
   int status = kStatusOk;
   const auto choice = poses.read(command, status);
   if (!choice) return status;
-  const QString extension = command.parser().value(format);
-  if (extension != "png" && extension != "svg")
-    return usageError(command.name(),
-                      QString("--format must be png or svg, not %1").arg(quotedName(extension)));
+  const auto named = readFormat(command, format, {"png", "svg"}, status);
+  if (!named) return status;
+  const QString extension = *named;
   const auto dir = outputDirectory(command.name(), command.parser().positionalArguments()[0], status);
   if (!dir) return status;
 
@@ -44,7 +44,7 @@ int runFramesCommand(const QStringList& arguments) {
   Progress progress("pictures", int(files.size()));
   const auto written = [&] { progress.step(); };
   FileSet set;
-  if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->scale, set,
+  if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->pixelRatio, set,
                    written, error) ||
       !set.commit(error))
     return fail(error);

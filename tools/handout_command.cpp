@@ -21,8 +21,8 @@ int runHandoutCommand(const QStringList& arguments) {
   command.addPositional("FILE", "The PDF file to write (.pdf), or - for standard output.");
   if (const auto status = command.parse(arguments, 1)) return *status;
   int status = kStatusOk;
-  const auto scale = physical.read(command, status);
-  if (!scale) return status;
+  const auto units = physical.read(command, status);
+  if (!units) return status;
 
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"pdf"}, status);
@@ -32,7 +32,7 @@ int runHandoutCommand(const QStringList& arguments) {
   const bool written = writeAtomically(
       *path,
       [&](QIODevice& device, QString& why) {
-        return writeHandout(device, why, *scale, [&] { progress.step(); });
+        return writeHandout(device, why, *units, [&] { progress.step(); });
       },
       error);
   return written ? kStatusOk : fail(error);

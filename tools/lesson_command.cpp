@@ -23,15 +23,15 @@ int runLessonCommand(const QStringList& arguments) {
   if (const auto status = command.parse(arguments, 1)) return *status;
 
   int status = kStatusOk;
-  const auto scale = physical.read(command, status);
-  if (!scale) return status;
+  const auto units = physical.read(command, status);
+  if (!units) return status;
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"html", "htm"}, status);
   if (!path) return status;
 
   QByteArray data;
   try {
-    data = lessonData(*scale);
+    data = lessonData(*units);
   } catch (const std::range_error& e) {
     return usageError(command.name(), QString::fromUtf8(e.what()));
   }

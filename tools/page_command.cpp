@@ -23,24 +23,26 @@ constexpr double kDefaultQuality = 80.0;
 }  // namespace
 
 int runPageCommand(const QStringList& arguments) {
-  CommandParser command("page",
-                        "Writes the animation as one HTML page that plays in any current browser, from\n"
-                        "disk or a course page, with the player's keys, pointer and pace. The 54 pictures\n"
-                        "are inside it (WebP); the page loads nothing from elsewhere.");
-  const QCommandLineOption scale("scale",
+  CommandParser command(
+      "page", QString("Writes the animation as one HTML page that plays in any current browser, from\n"
+                      "disk or a course page, with the player's keys, pointer and pace. The %1 pictures\n"
+                      "are inside it (WebP); the page loads nothing from elsewhere.")
+                  .arg(kFrameSlots));
+  // A pixel ratio, of two values only: the page's pictures are drawn for them.
+  const QCommandLineOption ratio("scale",
                                  "1 (default) or 2: 2 carries pictures for high-density screens, "
                                  "at about twice the file size.",
                                  "S", "1");
   const QCommandLineOption quality("quality", "WebP quality of the pictures, 1 to 100. Default: 80.", "Q");
-  command.parser().addOptions({scale, quality});
+  command.parser().addOptions({ratio, quality});
   command.addPositional("FILE", "The page to write, for example valve-train.html, or - for standard output.");
   if (const auto status = command.parse(arguments, 1)) return *status;
 
   int status = kStatusOk;
-  const QString scaleText = command.parser().value(scale);
-  if (scaleText != "1" && scaleText != "2")
-    return usageError(command.name(), QString("--scale must be 1 or 2, not %1").arg(quotedName(scaleText)));
-  const int pixelRatio = scaleText.toInt();
+  const QString ratioText = command.parser().value(ratio);
+  if (ratioText != "1" && ratioText != "2")
+    return usageError(command.name(), QString("--scale must be 1 or 2, not %1").arg(quotedName(ratioText)));
+  const int pixelRatio = ratioText.toInt();
   const auto q = command.number(quality, kDefaultQuality, 1.0, 100.0, status);
   if (!q) return status;
   const QString file = command.parser().positionalArguments()[0];

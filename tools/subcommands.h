@@ -19,7 +19,7 @@ struct Subcommand {
 // Every subcommand, in the order --help lists them.
 std::span<const Subcommand> subcommands();
 
-// What `velmirun-frames OUTDIR` does: the 54 pictures, the contact sheet and the lift plot.
+// What `velmirun-frames OUTDIR` does: the frame pictures, the contact sheet and the lift plot.
 int runDefaultExport(const QStringList& arguments);
 
 }  // namespace velmirun::tool

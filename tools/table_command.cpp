@@ -3,11 +3,11 @@
 #include <QCommandLineOption>
 
 #include "files/atomic_file.h"
-#include "model/lift_setting.h"
 #include "tables/motion_table.h"
 #include "tables/train_table.h"
 #include "tools/command_line.h"
 #include "tools/physical_options.h"
+#include "tools/shared_options.h"
 #include "tools/train_options.h"
 
 namespace velmirun::tool {
@@ -23,8 +23,7 @@ int runTableCommand(const QStringList& arguments) {
                         "between the rollers (N), the spring margin, the contact stresses (MPa), the\n"
                         "drive torque (N m) and the setting's float speed (engine rpm). The header line\n"
                         "names the units; numbers use a decimal point whatever the locale.");
-  const QCommandLineOption lift(
-      "lift", "Lift setting from 0 to 2, or 'all' for levels 0, 1 and 2. Default: all.", "L", "all");
+  const QCommandLineOption lift = liftOption("all");
   const QCommandLineOption step("step", "Cam degrees between rows, 0.01 to 90. Default: 1.", "DEG");
   command.parser().addOptions({lift, step});
   PhysicalOptions physical;
@@ -35,31 +34,20 @@ int runTableCommand(const QStringList& arguments) {
   if (const auto status = command.parse(arguments, 1)) return *status;
 
   int status = kStatusOk;
-  std::vector<double> settings;
-  const QString liftText = command.parser().value(lift);
-  if (liftText == "all") {
-    settings = {0.0, 1.0, 2.0};
-  } else {
-    bool ok = false;
-    const double setting = liftText.toDouble(&ok);
-    if (!ok || !(setting >= mechanism::kLowestLiftSetting && setting <= mechanism::kHighestLiftSetting))
-      return usageError(
-          command.name(),
-          QString("--lift must be a number from 0 to 2 or 'all', not %1").arg(quotedName(liftText)));
-    settings = {setting};
-  }
+  const auto settings = readLiftSettings(command, lift, status);
+  if (!settings) return status;
   const auto degrees = command.number(step, 1.0, 0.01, 90.0, status);
   if (!degrees) return status;
-  const auto scale = physical.read(command, status);
-  if (!scale) return status;
+  const auto units = physical.read(command, status);
+  if (!units) return status;
   const auto inputs = train.read(command, status);
   if (!inputs) return status;
 
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"csv"}, status);
   if (!path) return status;
-  const QByteArray csv = motionTableCsv(motionTable(settings, *degrees, *scale),
-                                        trainTable(settings, *degrees, *scale, *inputs));
+  const QByteArray csv = motionTableCsv(motionTable(*settings, *degrees, *units),
+                                        trainTable(*settings, *degrees, *units, *inputs));
   QString error;
   if (!writeAtomically(*path, csv, error)) return fail(error);
   return kStatusOk;

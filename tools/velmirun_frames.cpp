@@ -1,6 +1,6 @@
 // velmirun-frames: teaching material from the mechanism model and the frame renderer.
 // The first argument picks a subcommand; without one, `velmirun-frames OUTDIR` writes the
-// 54 frame pictures, a contact sheet and a plot of the valve lift.
+// frame pictures, a contact sheet and a plot of the valve lift.
 
 #include <QException>
 #include <QGuiApplication>

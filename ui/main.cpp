@@ -8,6 +8,7 @@
 
 #include "host/display_check.h"
 #include "host/screen_check.h"
+#include "model/version.h"
 #include "packaging/application_icon.h"
 #include "ui/main_window.h"
 #include "ui/termination_signal.h"
@@ -44,7 +45,7 @@ int main(int argc, char* argv[]) {
   QApplication app(qtArgc, argv);
   qInstallMessageHandler(qtDefaultHandler);
   QApplication::setApplicationName(QStringLiteral("velmirun"));
-  QApplication::setApplicationVersion(QStringLiteral(VELMIRUN_VERSION_TEXT));
+  QApplication::setApplicationVersion(QString::fromLatin1(velmirun::kVersionText));
   QApplication::setWindowIcon(velmirun::applicationIcon());
   // Lets the desktop match the window with the installed launcher entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.velmirun"));

@@ -212,7 +212,7 @@ function updateReadouts() {
   // Rounded before wrapping, so 359.96° shows as 0.0°, not 360.0°.
   const camShown = wrap(Math.round(a * 10) / 10);
   $("r-cam").textContent = `${fixed(camShown, 1)}°`;
-  $("r-crank").textContent = `${fixed(2 * camShown, 1)}°`;
+  $("r-crank").textContent = `${fixed(data.units.crankPerCam * camShown, 1)}°`;
   $("r-setting").textContent = fixed(s, 2);
   $("r-lift").textContent = `${shown("lift", s, a)} mm`;
   $("r-velocity").textContent = `${minus(shown("velocity", s, a))} m/s`;
@@ -223,10 +223,11 @@ function updateReadouts() {
   $("r-opens").textContent = `${fixed(opens, 1)}° cam`;
   $("r-closes").textContent = `${fixed(closes, 1)}° cam`;
   const duration = wrap(closes - opens);
-  $("r-duration").textContent = `${fixed(duration, 1)}° cam, ${fixed(2 * duration, 1)}° crank`;
+  $("r-duration").textContent = `${fixed(duration, 1)}° cam, ${fixed(data.units.crankPerCam * duration, 1)}° crank`;
   const above = rowValue(data.rows.aboveWorkingLift, s);
-  $("r-working").textContent =
-    above > 0 ? `${fixed(above, 1)}° cam, ${fixed(2 * above, 1)}° crank` : `never above ${units.workingLiftMm} mm`;
+  $("r-working").textContent = above > 0
+    ? `${fixed(above, 1)}° cam, ${fixed(data.units.crankPerCam * above, 1)}° crank`
+    : `never above ${units.workingLiftMm} mm`;
   picture.setAttribute("aria-valuenow", fixed(camShown, 1));
   picture.setAttribute("aria-valuetext", `${fixed(camShown, 1)}° cam, valve lift ${shown("lift", s, a)} mm`);
   $("lift-value").textContent = fixed(s, 2);

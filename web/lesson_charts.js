@@ -180,7 +180,7 @@ function paintCharts(ctx, ratio, colours, setting) {
   ctx.textAlign = "center";
   ctx.textBaseline = "top";
   for (let a = 0; a <= 360; a += 60) ctx.fillText(`${a}°`, plotX(a), last + 4);
-  ctx.fillText("cam angle (crank angle = 2 × cam angle)", (layout.left + right) / 2, last + layout.font + 6);
+  ctx.fillText(`cam angle (crank angle = ${data.units.crankPerCam} × cam angle)`, (layout.left + right) / 2, last + layout.font + 6);
   // Right of the band in the lift panel, above the closed valve's line: no curve is there.
   ctx.textAlign = "right";
   ctx.textBaseline = "bottom";

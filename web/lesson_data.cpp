@@ -17,6 +17,7 @@
 #include "frames/part_shapes.h"
 #include "frames/placement_rule.h"
 #include "model/lift_setting.h"
+#include "model/units.h"
 #include "model/valve_timing.h"
 #include "tables/motion_table.h"
 #include "web/shape_json.h"
@@ -236,6 +237,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
       {"parts", partsJson()},
       {"units", QJsonObject{{"mmPerPixel", scale.millimetresPerPixel},
                             {"engineRpm", scale.engineRpm},
+                            {"crankPerCam", mech::kCrankTurnsPerCamTurn},
                             {"workingLiftMm", mech::kWorkingLiftMm},
                             {"nearSeatLiftMm", mech::kNearSeatLiftMm},
                             {"positionUnit", kPositionUnit},

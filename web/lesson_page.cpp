@@ -1,5 +1,6 @@
 #include "web/lesson_page.h"
 
+#include "model/version.h"
 #include "web/page_resource.h"
 
 namespace velmirun {
@@ -9,7 +10,7 @@ QByteArray lessonPage(const QByteArray& lessonJson) {
   QByteArray data = lessonJson;
   data.replace("<", "\\u003c");
   QByteArray page = pageResource("lesson.html");
-  fillMarker(page, "@VERSION@", VELMIRUN_VERSION_TEXT);
+  fillMarker(page, "@VERSION@", kVersionText);
   // One scope for the page's scripts, in the order each uses the ones before it.
   QByteArray scripts;
   for (const char* name : {"lesson_tables.js", "lesson_picture.js", "lesson_charts.js", "lesson_address.js",

@@ -1,8 +1,8 @@
 // The lesson page's tables: the model's values that velmirun-frames wrote into the page,
 // decoded once, and interpolation between their grid points. Nothing here is computed from a
 // model of the page's own. Also how numbers are shown, shared by the readouts and the charts.
-// Provides data, anchors, units, digits, angleCount, wrap, valueAt, rowValue, poseAt, wireAt,
-// motionValue, fixed, minus.
+// Provides data, anchors, units, digits, angleCount, lastSetting, pose, motion, spring, wrap,
+// valueAt, rowValue, poseAt, wireAt, motionValue, fixed, minus.
 const data = JSON.parse(document.getElementById("lesson-data").textContent);
 
 function decode(base64, bytesPerValue) {

@@ -1,6 +1,6 @@
 // The page's player: shows slot 0, takes the other pictures with a pump after each, then
 // runs passes without end. Pictures are decoded in the background, in the order the run
-// will want them, so the loop starts without waiting for all 54. Handlers only write the
+// will want them, so the loop starts without waiting for all of them. Handlers only write the
 // run state through the engine; each pass reads it. The pause after a pass waits for its
 // count steps times the player's cost of one count step, on timers, never a busy loop.
 (function () {

@@ -4,32 +4,35 @@
 // this port and the C++ engine to the same answers.
 "use strict";
 
-var VelmirunEngine = (function () {
-  var PHASE_STEPS = 18;           // phase steps in one cam revolution
-  var LIFT_LEVELS = 3;            // lift levels 0..2
-  var FRAME_SLOTS = 54;           // pictures in the set
-  var STARTUP_PAUSE_COUNT = 1000000;  // pause count from the initialisation
-  var STARTUP_LIFT_LEVEL = 2;     // lift level from the initialisation
-  var SCRUB_PAUSE_COUNT = 80000;  // pause count while scrubbing by hand
-  var SPEED_FACTOR = 70;          // pause count = X × 70 × Y in speed mode
-  var ESCAPE_CODE = 27;           // character code of Esc
-  // The picture box's scale: 14.882798 units across 512 pixels, 25.6 pixels per unit downward.
-  var SCALE_WIDTH = Math.fround(14.882798);
-  var SCALE_WIDTH_PIXELS = 512;
-  var PIXELS_PER_UNIT_Y = 25.6;
+var VelmirunEngine = (function (rules) {
+  // The C++ program's values, written into the page by its writer (VELMIRUN_RULES).
+  var PHASE_STEPS = rules.phaseSteps;                  // phase steps in one cam revolution
+  var LIFT_LEVELS = rules.liftLevels;                  // lift levels 0 .. LIFT_LEVELS - 1
+  var FRAME_SLOTS = rules.frameSlots;                  // pictures in the set
+  var STARTUP_PAUSE_COUNT = rules.startupPauseCount;   // pause count from the initialisation
+  var STARTUP_LIFT_LEVEL = rules.startupLiftLevel;     // lift level from the initialisation
+  var SCRUB_PAUSE_COUNT = rules.scrubPauseCount;       // pause count while scrubbing by hand
+  var SPEED_FACTOR = Math.fround(rules.speedFactor);   // pause count = X × SPEED_FACTOR × Y
+  var ESCAPE_CODE = rules.escapeCode;                  // character code of Esc
+  // The picture box's scale: SCALE_WIDTH units across SCALE_WIDTH_PIXELS pixels,
+  // PIXELS_PER_UNIT_Y pixels per unit downward.
+  var SCALE_WIDTH = Math.fround(rules.scaleWidth);
+  var SCALE_WIDTH_PIXELS = rules.scaleWidthPixels;
+  var PIXELS_PER_UNIT_Y = rules.pixelsPerUnitY;
   // The smallest magnitude that rounds to infinity in single precision.
   var SINGLE_OVERFLOW_THRESHOLD = 3.4028235677973366e38;
 
   // Command codes held in `command`.
-  var RUN = 1, HOLD = 0, REVERSE_RUN_REQUEST = -1, FORWARD_RUN_REQUEST = 3,
-      STEP_BACK_REQUEST = -2, STEP_FORWARD_REQUEST = 2;
+  var RUN = rules.run, HOLD = rules.hold, REVERSE_RUN_REQUEST = rules.reverseRunRequest,
+      FORWARD_RUN_REQUEST = rules.forwardRunRequest, STEP_BACK_REQUEST = rules.stepBackRequest,
+      STEP_FORWARD_REQUEST = rules.stepForwardRequest;
 
   // Everything the loop and the handlers share; every value starts at 0. Each comment gives
   // the field's historic short name first.
   function newRunState() {
     return {
       pauseCount: 0,       // `k`: the pause counts from 0 up to this
-      phase: 0,            // `l`: phase shown, 0..17
+      phase: 0,            // `l`: phase shown, 0 .. PHASE_STEPS - 1
       reverseRun: 0,       // `m`: reverse-run flag
       forwardRun: 0,       // `mm`: forward-run flag
       command: HOLD,       // `n`: command code
@@ -48,16 +51,18 @@ var VelmirunEngine = (function () {
     s.liftLevel = STARTUP_LIFT_LEVEL;
   }
 
-  // Backward steps add 17 rather than subtract 1, so no remainder of a negative number.
+  // Backward steps add PHASE_STEPS - 1 rather than subtract 1, so no remainder of a negative
+  // number.
+  var BACK = PHASE_STEPS - 1;
   function applyStepRules(s) {
     if (s.command === REVERSE_RUN_REQUEST) {
-      s.phase = (s.phase + 17) % PHASE_STEPS; s.forwardRun = 0; s.reverseRun = 1; s.command = RUN;
+      s.phase = (s.phase + BACK) % PHASE_STEPS; s.forwardRun = 0; s.reverseRun = 1; s.command = RUN;
     }
     if (s.command === FORWARD_RUN_REQUEST) {
       s.phase = (s.phase + 1) % PHASE_STEPS; s.reverseRun = 0; s.forwardRun = 1; s.command = RUN;
     }
     if (s.command === STEP_BACK_REQUEST) {
-      s.phase = (s.phase + 17 + s.reverseRun + s.forwardRun) % PHASE_STEPS;
+      s.phase = (s.phase + BACK + s.reverseRun + s.forwardRun) % PHASE_STEPS;
       s.forwardRun = 0; s.reverseRun = 0; s.command = HOLD;
     }
     if (s.command === STEP_FORWARD_REQUEST) {
@@ -65,7 +70,7 @@ var VelmirunEngine = (function () {
       s.forwardRun = 0; s.reverseRun = 0; s.command = HOLD;
     }
     if (s.command !== HOLD && s.reverseRun === 0) s.phase = (s.phase + s.command) % PHASE_STEPS;  // run rule
-    if (s.reverseRun === 1) s.phase = (s.phase + 17) % PHASE_STEPS;  // reverse rule
+    if (s.reverseRun === 1) s.phase = (s.phase + BACK) % PHASE_STEPS;  // reverse rule
   }
 
   // The slot of the current lift level and phase; anything outside the set is an error.
@@ -104,7 +109,7 @@ var VelmirunEngine = (function () {
     x = Math.fround(x);
     y = Math.fround(y);
     if (s.mouseMode === 0) {
-      // X × 70 first, then × Y, in double; kept in single precision with its fraction.
+      // X × SPEED_FACTOR first, then × Y, in double; kept in single precision with its fraction.
       var product = x * SPEED_FACTOR * y;
       if (!(Math.abs(product) < SINGLE_OVERFLOW_THRESHOLD)) return "floatingPointError";
       s.pauseCount = Math.fround(product);
@@ -142,8 +147,8 @@ var VelmirunEngine = (function () {
   function scaleY(row) { return Math.fround(row / PIXELS_PER_UNIT_Y); }
 
   // The program from slot 0 on, paused at every event pump: it shows slot 0, takes slots
-  // 1..53 with a pump after each, initialises the run state, then runs passes without end,
-  // each showing its slot and ending in the pump after its pause. It yields
+  // 1 .. FRAME_SLOTS - 1 with a pump after each, initialises the run state, then runs
+  // passes without end, each showing its slot and ending in the pump after its pause. It yields
   // {loading: slot} at a loading pump and {pass: slot} at the pump that ends a pass; the
   // caller delivers pending events there (they only write `s`) and resumes it.
   // `host.showFrame(slot)` puts a picture on show.
@@ -178,6 +183,6 @@ var VelmirunEngine = (function () {
     scaleY: scaleY,
     program: program
   };
-})();
+})(VELMIRUN_RULES);
 
 if (typeof module !== "undefined") module.exports = VelmirunEngine;

@@ -2,12 +2,21 @@
 
 #include <QString>
 
+#include <charconv>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
-#include "engine/frame_delay.h"
-#include "frames/frame_renderer.h"
-#include "model/frame_slots.h"
 #include "engine/caption.h"
+#include "engine/frame_delay.h"
+#include "engine/frame_loop.h"
+#include "engine/key_commands.h"
+#include "engine/mouse_control.h"
+#include "engine/pointer_scale.h"
+#include "engine/run_state.h"
+#include "model/frame_slots.h"
+#include "model/picture_size.h"
+#include "model/version.h"
 #include "web/page_resource.h"
 
 namespace velmirun {
@@ -37,11 +46,47 @@ QByteArray captionText(const char* text) {
   return kept.toHtmlEscaped().toUtf8();
 }
 
+// The shortest text a script reads back as `value` (a float as its float, so the script's
+// Math.fround gives the C++ value exactly).
+template <class Number>
+QByteArray scriptNumber(Number value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return QByteArray(text, end - text);
+}
+
+// The page engine's values, taken from the model and the C++ engine, as a script object.
+QByteArray rulesObject() {
+  const std::pair<const char*, QByteArray> rules[] = {
+      {"phaseSteps", scriptNumber(kPhaseSteps)},
+      {"liftLevels", scriptNumber(kLiftLevels)},
+      {"frameSlots", scriptNumber(kFrameSlots)},
+      {"startupPauseCount", scriptNumber(kStartupPauseCount)},
+      {"startupLiftLevel", scriptNumber(kStartupLiftLevel)},
+      {"scrubPauseCount", scriptNumber(kScrubPauseCount)},
+      {"speedFactor", scriptNumber(kSpeedFactor)},
+      {"escapeCode", scriptNumber(kEscapeCode)},
+      {"scaleWidth", scriptNumber(kScaleWidth)},
+      {"scaleWidthPixels", scriptNumber(kScaleWidthPixels)},
+      {"pixelsPerUnitY", scriptNumber(kPixelsPerUnitY)},
+      {"hold", scriptNumber(command::hold)},
+      {"run", scriptNumber(command::run)},
+      {"reverseRunRequest", scriptNumber(command::reverseRunRequest)},
+      {"forwardRunRequest", scriptNumber(command::forwardRunRequest)},
+      {"stepBackRequest", scriptNumber(command::stepBackRequest)},
+      {"stepForwardRequest", scriptNumber(command::stepForwardRequest)},
+  };
+  QByteArray object = "{";
+  for (const auto& [name, value] : rules) object += "\n  " + QByteArray(name) + ": " + value + ",";
+  object.chop(1);
+  return object + "\n}";
+}
+
 }  // namespace
 
 QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
   if (webpPictures.size() != static_cast<std::size_t>(kFrameSlots))
-    throw std::invalid_argument("the page needs exactly 54 pictures");
+    throw std::invalid_argument("the page needs exactly " + std::to_string(kFrameSlots) + " pictures");
   if (scale != 1 && scale != 2) throw std::invalid_argument("the picture scale must be 1 or 2");
 
   QByteArray pictures;
@@ -53,11 +98,12 @@ QByteArray webPage(const std::vector<QByteArray>& webpPictures, int scale) {
   // search through.
   page.replace("@CAPTION@", captionText(kWindowCaption));
   page.replace("@ALT@", htmlText(kAlternative));
-  page.replace("@VERSION@", VELMIRUN_VERSION_TEXT);
+  page.replace("@VERSION@", kVersionText);
   page.replace("@COUNT_STEP_MS@", QByteArray::number(kCountStepNanoseconds / 1e6, 'g', 17));
   page.replace("@SCALE@", QByteArray::number(scale));
   page.replace("@WIDTH@", QByteArray::number(kFrameWidth));
   page.replace("@HEIGHT@", QByteArray::number(kFrameHeight));
+  page.replace("@RULES@", rulesObject());
   fillMarker(page, "@ENGINE@", pageResource("velmirun_engine.js"));
   fillMarker(page, "@PLAYER@", pageResource("player.js"));
   fillMarker(page, "@PICTURES@", pictures);

@@ -18,8 +18,6 @@
 namespace velmirun::mechanism {
 namespace {
 
-double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-
 // Largest jump between samples 0.001° apart, as a fraction of the quantity's peak. Measured
 // on a 0.01° scan of the three levels: at most 7.5e-5 for velocity and 1.6e-4 for
 // acceleration (the steepest slope times 0.001°); the old cam's strike at opening was 0.49

@@ -203,6 +203,17 @@ env -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
 [[ $? -eq 0 && ! -s "$work/no_display.err" && -f "$work/no_display/lift-0-phase-0.png" ]] ||
   { echo "FAIL no_display: $(cat "$work/no_display.err")"; failures=$((failures + 1)); }
 
+# One --lift text, one setting: the setting a frame's name shows is the one the table's rows
+# carry, for texts finer than the millionth the settings are told apart to as well.
+for lift in 1.5 1.23456789 0.0000004 1.9999996 0.1234565 2e-7 .5; do
+  dir="$work/same_lift_$lift"
+  mkdir -p "$dir"
+  frame=$("$tool" frames --lift "$lift" --phases 1 "$dir" 2>/dev/null && ls -A "$dir")
+  row=$("$tool" table --lift "$lift" --step 90 - 2>/dev/null | sed -n 2p)
+  [[ $frame == "lift-${row%%,*}-phase-0.png" ]] ||
+    { echo "FAIL same_lift $lift: frames wrote '$frame', the table's row is '$row'"; failures=$((failures + 1)); }
+done
+
 # A write that fails: the message names the file and the reason, and nothing is left over.
 mkdir -p "$work/file_limit"
 (ulimit -f 16 && cd "$work/file_limit" && "$tool" animation --lift 2 big.gif 2>"$work/file_limit.err")

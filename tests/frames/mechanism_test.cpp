@@ -244,5 +244,30 @@ TEST(CamProfile, SignedDistanceOnBaseCircleFlankAndNose) {
   EXPECT_NEAR(camSignedDistance(side, nose), camSignedDistance(mirrored, nose), 1e-9);
 }
 
+// Angles as every room brings them round: a remainder that rounds to a whole turn is no
+// angle of its own, and the half turn belongs to one side only.
+TEST(Geometry, BringsAnglesIntoOneTurn) {
+  struct Row {
+    double degrees, wrapped, signedAngle;
+  };
+  const Row rows[] = {
+      {0.0, 0.0, 0.0},       {360.0, 0.0, 0.0},     {-1e-17, 0.0, -1e-17},  {725.0, 5.0, 5.0},
+      {-90.0, 270.0, -90.0}, {180.0, 180.0, 180.0}, {-180.0, 180.0, 180.0}, {190.0, 190.0, -170.0},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(wrapDegrees(row.degrees), row.wrapped) << row.degrees;
+    EXPECT_EQ(signedDegrees(row.degrees), row.signedAngle) << row.degrees;
+  }
+}
+
+// A quarter turn clockwise on the screen (y down) takes right to down, about any centre.
+TEST(Geometry, TurnsClockwiseAboutAPoint) {
+  const Point centre{10.0, 20.0};
+  const Point turned = rotateAbout(centre + Point{5.0, 0.0}, centre, 90.0);
+  EXPECT_NEAR(turned.x, 10.0, 1e-12);
+  EXPECT_NEAR(turned.y, 25.0, 1e-12);
+  EXPECT_EQ(dot(Point{1.0, 2.0}, Point{3.0, -4.0}), -5.0);
+}
+
 }  // namespace
 }  // namespace velmirun::mechanism

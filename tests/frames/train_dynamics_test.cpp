@@ -18,9 +18,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
-Point unit(Point v) { return v * (1.0 / length(v)); }
-
 // A train with neither friction nor the small spring, so the cam's work is the valve
 // spring's and the masses' alone.
 TrainInputs plainTrain() {

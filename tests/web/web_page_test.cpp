@@ -7,11 +7,21 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <cmath>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/frame_delay.h"
+#include "engine/frame_loop.h"
+#include "engine/key_commands.h"
+#include "engine/mouse_control.h"
+#include "engine/pointer_scale.h"
+#include "engine/run_state.h"
 #include "frames/frame_renderer.h"
+#include "model/frame_slots.h"
+#include "model/version.h"
 #include "web/web_page.h"
 
 namespace velmirun {
@@ -59,6 +69,12 @@ TEST(WebPage, WaitsThePlayersCostPerCountStepAndNamesTheScale) {
   EXPECT_TRUE(one.contains("height: " + QByteArray::number(kFrameHeight) + ","));
 }
 
+TEST(WebPage, NamesTheVersionTheProgramsShow) {
+  const QByteArray page = webPage(fakePictures(kFrameSlots), 1);
+  EXPECT_TRUE(page.contains("<meta name=\"generator\" content=\"velmirun-frames " + QByteArray(kVersionText) +
+                            "\">"));
+}
+
 TEST(WebPage, CaptionLineKeepsTheCaptionsRunsOfBlanks) {
   const QString page = QString::fromUtf8(webPage(fakePictures(54), 1));
   const QString nbsp(QChar(0x00A0));
@@ -79,6 +95,67 @@ TEST(WebPage, RefusesAnIncompleteSetOrAnUnknownScale) {
   EXPECT_THROW(webPage(fakePictures(55), 1), std::invalid_argument);
   EXPECT_THROW(webPage(fakePictures(54), 0), std::invalid_argument);
   EXPECT_THROW(webPage(fakePictures(54), 3), std::invalid_argument);
+}
+
+// The page's engine runs on the values the C++ program holds, handed over in the rules
+// object the writer fills; no script of the page writes one of them as a number of its own.
+TEST(WebPage, HandsItsScriptsTheProgramsValuesWhichNoScriptRestates) {
+  struct Value {
+    const char* name;
+    double value;
+  };
+  const Value values[] = {
+      {"phaseSteps", kPhaseSteps},
+      {"liftLevels", kLiftLevels},
+      {"frameSlots", kFrameSlots},
+      {"startupPauseCount", kStartupPauseCount},
+      {"startupLiftLevel", kStartupLiftLevel},
+      {"scrubPauseCount", kScrubPauseCount},
+      {"speedFactor", kSpeedFactor},
+      {"escapeCode", kEscapeCode},
+      {"scaleWidth", kScaleWidth},
+      {"scaleWidthPixels", kScaleWidthPixels},
+      {"pixelsPerUnitY", kPixelsPerUnitY},
+      {"hold", command::hold},
+      {"run", command::run},
+      {"reverseRunRequest", command::reverseRunRequest},
+      {"forwardRunRequest", command::forwardRunRequest},
+      {"stepBackRequest", command::stepBackRequest},
+      {"stepForwardRequest", command::stepForwardRequest},
+  };
+
+  const QString page = QString::fromUtf8(webPage(fakePictures(kFrameSlots), 1));
+  const auto object = QRegularExpression("var VELMIRUN_RULES = \\{([^}]*)\\};").match(page);
+  ASSERT_TRUE(object.hasMatch());
+  std::map<QString, QString> written;
+  for (const QString& line : object.captured(1).split(',')) {
+    const QStringList pair = line.trimmed().split(": ");
+    ASSERT_EQ(pair.size(), 2) << line.toStdString();
+    written[pair[0]] = pair[1];
+  }
+  EXPECT_EQ(written.size(), std::size(values));
+  for (const Value& v : values) {
+    ASSERT_TRUE(written.count(v.name)) << v.name;
+    // The script takes the single-precision values through Math.fround, as float does here.
+    const double read = written[v.name].toDouble();
+    EXPECT_EQ(v.name == QString("scaleWidth") ? double(float(read)) : read, v.value) << v.name;
+  }
+
+  // Small codes (0, 1, 2, -1 ...) are everyday numbers in any script; the rest, and the last
+  // phase and slot the scripts count to, never appear as literals.
+  std::vector<double> owned{kPhaseSteps - 1, kFrameSlots - 1, kFrameHeight};
+  for (const Value& v : values)
+    if (std::abs(v.value) > 3) owned.push_back(v.value);
+  const QRegularExpression literal("(?<![\\w.])[0-9]+(?:\\.[0-9]+)?(?![\\w.])");
+  for (const char* script : {"velmirun_engine.js", "player.js"}) {
+    auto found = literal.globalMatch(QString::fromUtf8(source(script)));
+    while (found.hasNext()) {
+      const QString number = found.next().captured();
+      for (double value : owned)
+        EXPECT_FALSE(number.toDouble() == value || number.toFloat() == float(value))
+            << script << " restates " << number.toStdString();
+    }
+  }
 }
 
 }  // namespace
