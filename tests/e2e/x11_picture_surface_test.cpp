@@ -25,6 +25,10 @@
 namespace velmirun {
 namespace {
 
+// Waits end on the awaited event; the limit only leaves room for a busy machine, where Qt's
+// default of five seconds can pass before a window is shown.
+constexpr int kEventWaitMs = 60000;
+
 // A connection of the test's own to the same server, to read windows back.
 class ServerReader {
 public:
@@ -160,7 +164,7 @@ private slots:
     auto* surface = new PictureSurface(*presenter, &window);
     surface->setGeometry(0, 0, kFrameWidth, kFrameHeight);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     Frame shown;
     int slot = 0;
     auto showNext = [&] {
@@ -212,7 +216,7 @@ private slots:
     // Across tile edges and not on them, as a window dragged away uncovers it.
     const QRect scribbled = QRectF(QPointF(37, 21) * ratio_, QSizeF(150, 95) * ratio_).toRect();
     reader_.scribbleAndExpose(static_cast<std::uint32_t>(surface->winId()), scribbled);
-    QTRY_COMPARE(differing(shownPicture(*box), expected(44)), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(differing(shownPicture(*box), expected(44)), 0, kEventWaitMs);
   }
 
   void beforeTheFirstPictureThePlaceShowsTheFaceColour() {
@@ -221,7 +225,7 @@ private slots:
     PictureBox* box = shown.box;
     QImage face((QSizeF(kFrameWidth, kFrameHeight) * ratio_).toSize(), QImage::Format_RGB32);
     face.fill(box->palette().color(QPalette::Button));
-    QTRY_COMPARE(differing(shownPicture(*box), asShown(face)), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(differing(shownPicture(*box), asShown(face)), 0, kEventWaitMs);
   }
 };
 

@@ -24,6 +24,10 @@ Q_DECLARE_METATYPE(QEvent::Type)
 
 namespace {
 
+// Waits end on the awaited event; the limit only leaves room for a busy machine, where Qt's
+// default of five seconds can pass before a window is shown.
+constexpr int kEventWaitMs = 60000;
+
 // What a key event may change: the command, the lift level, or the end of the program.
 struct KeyEffect {
   int command = command::hold;  // command code after the event
@@ -93,7 +97,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kEventWaitMs));
     // Through the window, as the desktop delivers keys to the focused box.
     QKeyEvent event(type, key, modifiers, text);
     QApplication::sendEvent(window.windowHandle(), &event);
@@ -136,7 +140,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QTest::mouseMove(window.windowHandle(), QPoint(100, 100));
     QTest::mouseMove(window.windowHandle(), inWindow);
     const auto* single = std::get_if<float>(&window.host().runState().pauseCount);
@@ -149,7 +153,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QSignalSpy moves(window.pictureBox(), &PictureBox::pointerMoved);
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
     QTest::mouseMove(window.windowHandle(), QPoint(258, 194));
@@ -165,7 +169,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
     QCOMPARE(window.host().runState().mouseMode, mouse_mode::scrub);
     QTest::mouseMove(window.windowHandle(), QPoint(100, 60));
@@ -198,7 +202,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QSignalSpy clickSpy(window.pictureBox(), &PictureBox::clicked);
     QSignalSpy doubleClickSpy(window.pictureBox(), &PictureBox::doubleClicked);
     QWindow* handle = window.windowHandle();
@@ -235,7 +239,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
     QCOMPARE(window.host().runState().mouseMode, mouse_mode::scrub);
     QCOMPARE(rec.endStatuses, std::vector<int>{0});

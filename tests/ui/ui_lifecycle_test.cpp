@@ -24,6 +24,10 @@ namespace mouse_mode = velmirun::mouse_mode;
 
 namespace {
 
+// Waits end on the awaited event; the limit only leaves room for a busy machine, where Qt's
+// default of five seconds can pass before a window is shown.
+constexpr int kEventWaitMs = 60000;
+
 // Queues a typed character for the box, to arrive in the next pump.
 void postKey(MainWindow& window, int key, const QString& text) {
   QCoreApplication::postEvent(window.pictureBox(), new QKeyEvent(QEvent::KeyPress, key, {}, text));
@@ -195,7 +199,7 @@ private slots:
     std::raise(SIGTERM);
     std::raise(SIGTERM);
     QCOMPARE(received, 0);
-    QTRY_VERIFY(received >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(received >= 1, kEventWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(received, 1);  // both signals drained in one wake-up
   }

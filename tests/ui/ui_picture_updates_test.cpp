@@ -23,6 +23,10 @@ using velmirun::test::RecordingPlatform;
 
 namespace {
 
+// Waits end on the awaited event; the limit only leaves room for a busy machine, where Qt's
+// default of five seconds can pass before a window is shown.
+constexpr int kEventWaitMs = 60000;
+
 // The picture area of the window's surface, in device pixels.
 QImage shownOnSurface(MainWindow& window) {
   auto* surface = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
@@ -72,7 +76,7 @@ private slots:
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     MainWindow window(std::make_unique<FrameStore>(ratio), rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) window.host().takeFrame(slot);
     for (int slot : slotRun) {
       QVERIFY(window.host().showFrame(slot));
@@ -87,7 +91,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(std::make_unique<FrameStore>(), rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) window.host().takeFrame(slot);
     QVERIFY(window.host().showFrame(40));
     QCoreApplication::processEvents();
@@ -118,13 +122,13 @@ private slots:
     MainWindow window(std::make_unique<FrameStore>(1.0), rec.platform());
     window.move(standard->geometry().topLeft() + QPoint(20, 20));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     for (int slot = 0; slot < velmirun::kFrameSlots; ++slot) window.host().takeFrame(slot);
     QVERIFY(window.host().showFrame(40));
     QCOMPARE(window.host().frame(40).devicePixelRatio(), 1.0);
 
     window.move(dense->geometry().topLeft() + QPoint(20, 20));
-    QTRY_COMPARE(window.devicePixelRatio(), 2.0);
+    QTRY_COMPARE_WITH_TIMEOUT(window.devicePixelRatio(), 2.0, kEventWaitMs);
     // The pass goes on at once with the pictures it has; the new ones come when all are
     // drawn, in the background.
     window.host().pumpEvents();
@@ -153,7 +157,7 @@ private slots:
 
     // And back: the pictures follow again.
     window.move(standard->geometry().topLeft() + QPoint(20, 20));
-    QTRY_COMPARE(window.devicePixelRatio(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(window.devicePixelRatio(), 1.0, kEventWaitMs);
     waited.restart();
     while (window.host().frame(40).devicePixelRatio() != 1.0 && waited.elapsed() < 30000)
       window.host().pumpEvents();

@@ -19,6 +19,10 @@ using velmirun::test::RecordingPlatform;
 
 namespace {
 
+// Waits end on the awaited event; the limit only leaves room for a busy machine, where Qt's
+// default of five seconds can pass before a window is shown.
+constexpr int kEventWaitMs = 60000;
+
 // A frame-sized picture whose corners and centre have colours of their own, so a
 // misplaced, scaled or clipped drawing shows.
 velmirun::Frame markedFrame() {
@@ -50,7 +54,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QCOMPARE(window.size(), QSize(516, 386));
     // Minimum equal to maximum is what tells the desktop the frame cannot be resized.
     QCOMPARE(window.minimumSize(), QSize(516, 386));
@@ -85,7 +89,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.setWindowState(asked);
     QCoreApplication::processEvents();
     QCOMPARE(window.windowState(), Qt::WindowStates(Qt::WindowNoState));
@@ -110,7 +114,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kEventWaitMs));
     QCOMPARE(QApplication::focusWidget(), window.pictureBox());
     // Tab types a character here; it must not move the focus away.
     QTest::keyClick(window.pictureBox(), Qt::Key_Tab);
@@ -153,7 +157,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QCoreApplication::processEvents();
     QVERIFY(window.pictureBox()->setPicture(markedFrame()));
     auto* surface = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
@@ -196,7 +200,7 @@ private slots:
     RecordingPlatform rec;
     MainWindow window(nullptr, rec.platform());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QSignalSpy moves(window.pictureBox(), &PictureBox::pointerMoved);
     const QPoint inWindow(2 + column, 2 + row);
     if (!window.rect().contains(inWindow)) {
@@ -238,8 +242,8 @@ private slots:
     MainWindow window(nullptr, rec.platform());
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_COMPARE(rec.activations, 1);
+    QVERIFY(QTest::qWaitForWindowActive(&window, kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.activations, 1, kEventWaitMs);
   }
 };
 
