@@ -188,8 +188,13 @@ if expect_running "run 3"; then
     sleep 1.5
     is_running "$app_pid" || { fail "$button: the program ended ($(tail -n 2 "$work/program.log"))"; break; }
     expect_running "after $button" || break
-    # The window may come back elsewhere, never at another size.
-    locate_window
+    # The window may come back elsewhere, never at another size. Leaving the maximised state
+    # takes the compositor a few round trips, which a busy machine makes slow: the size is
+    # looked at until it is right, for up to a minute.
+    size_deadline=$((SECONDS + 60))
+    while locate_window; [[ ${win_w}x$win_h != "$normal_size" ]] && ((SECONDS < size_deadline)); do
+      sleep 0.5
+    done
     [[ ${win_w}x$win_h == "$normal_size" ]] && pass "after $button: the window is back at $normal_size" ||
       fail "after $button: the window is ${win_w}x$win_h, not $normal_size"
   done

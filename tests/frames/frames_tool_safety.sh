@@ -277,6 +277,10 @@ EOF2
 # the run succeeded. How far a run gets depends on the threads' timing, not the outcome's form.
 #   name               limit   old files                        arguments
 while IFS='|' read -r name limit olds args; do
+  if [[ -n ${VELMIRUN_TOOL_SANITIZED:-} ]]; then
+    echo "skipped $name: a sanitized build cannot start under ulimit -v"
+    continue
+  fi
   mkdir -p "$work/$name"
   for old in $olds; do echo old >"$work/$name/$old"; done
   eval "set -- $args"
