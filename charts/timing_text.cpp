@@ -11,7 +11,7 @@ namespace {
 QString degrees(double value) { return QString("%1°").arg(value, 0, 'f', 1); }
 QString setting(double value) { return QString("setting %1").arg(value, 0, 'f', 0); }
 
-// "above 1 mm it is open for 119.4° at setting 2 but only 70.2° at setting 0", or what
+// "above 1 mm it is open for 116.2° at setting 2 but only 73.3° at setting 0", or what
 // stands in for a setting that never gets that high.
 QString spanAbove(double liftMm, const std::optional<double>& highest, const std::optional<double>& lowest) {
   if (!highest) return QString("no setting lifts the valve above %1 mm at this scale").arg(liftMm);
