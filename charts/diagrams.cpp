@@ -51,7 +51,7 @@ std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale) {
       {"valve-motion", "Valve lift, velocity, acceleration and jerk", kMotionDiagramSize,
        [scale](QPainter& p) { paintMotionDiagram(p, scale); },
        "Lift, velocity, acceleration and jerk of the valve. Each is one smooth curve: the valve is taken up "
-       "gently, the acceleration has a short positive pulse and one broad negative lobe, and the jerk stays "
+       "gently, the acceleration has a short positive pulse and a longer negative region, and the jerk stays "
        "finite. The dots are the 18 phases of the pictures."},
       {"lift-family", "Valve lift at nine lift settings", kLiftFamilySize,
        [family, scale](QPainter& p) { paintLiftFamily(p, family->get(), scale); },

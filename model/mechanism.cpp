@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <numbers>
 
 namespace velmirun::mechanism {
@@ -63,48 +62,61 @@ namespace {
 
 // The motion law. Inside the event the pitch radius rises by kPitchRise × h(u), where
 // u = 1 − |fromNose| / kCamEventHalfAngle runs from 0 where the event starts to 1 at the
-// nose. The law is drawn where a cam designer draws it, in its acceleration: h″ is a
-// polynomial in Bernstein form whose control points kAccelerationShape lists, and h is h″
-// integrated twice from zero, so the cam takes the roller up with lift, velocity and
-// acceleration zero. The first two points are zero, so h‴(0) = 0 and the jerk too is
-// continuous at the base circle; the last two are equal, so h‴(1) = 0 and the nose is smooth
-// to the jerk. The negative points are scaled so both areas are equal (h′(1) = 0: the roller
-// stops at the nose) and the whole so that h(1) = 1.
-// The shape is a short positive pulse over the first 0.39 of each flank and one broad,
-// nearly flat negative lobe over the nose: a flat lobe asks least of the valve spring for
-// the lift it gives. The points were searched against the valve, not the cam, because the
-// train's leverage weighs the two flanks and the nose differently at each lift setting. At
-// every setting the valve's acceleration then changes sign twice with one negative lobe
-// between, its positive peak is at least 2.1 times its negative one, and every phase
-// picture stays within the figures the pictures are drawn to.
-// A polynomial has every derivative in closed form, so the pitch curve, the outline's
-// normal and its curvature need no numerical differentiation. The Bernstein form keeps the
-// lift free of the rounding noise a power form's large alternating coefficients would leave,
-// which the jerk's differences would magnify.
+// nose, and h(u) = Σ a_k u^k for k = 4..8. The lowest power 4 joins the base circle with
+// lift, velocity, acceleration and jerk all zero, so the jerk too is continuous there;
+// h(1) = 1, h′(1) = h‴(1) = 0 make the nose symmetric and smooth to the jerk. The last two
+// conditions shape the acceleration as valve cams have it: h″(kAccelerationCrossing) = 0
+// ends a short positive pulse at 0.42 of each flank, leaving 0.58 for the longer negative
+// region, and h″(1) = kNoseBend sets how full the nose is; both were chosen with the event's
+// half angle so every phase picture stays within 1.8 px of the circular-arc cam the
+// pictures were first drawn from. A polynomial has every derivative in closed form, so the
+// pitch curve, the outline's normal and its curvature need no numerical differentiation.
+// It is evaluated in Bernstein form: the power form's large alternating coefficients would
+// leave 1e-11 px of rounding noise in the lift, too much for the jerk's differences.
 constexpr double kPitchRise = kCamNoseReach - kCamBaseRadius;  // px
-constexpr double kAccelerationShape[] = {
-    0.0000, 0.0000, 0.3000, 1.1200, 0.6859, 0.0542, -0.1425,
-    0.0086, -0.3761, -0.3977, -0.5116, -0.5764, -0.7827, -0.8156,
-    -0.9726, -0.8784, -0.9361, -0.9286, -0.9371, -0.9356, -0.9356};
+constexpr double kAccelerationCrossing = 0.42;
+constexpr double kNoseBend = -4.0;
+constexpr int kLowestPower = 4;
+constexpr int kTerms = 5;
 
-constexpr int kShapeDegree = int(std::size(kAccelerationShape)) - 1;
-constexpr int kDegree = kShapeDegree + 2;
+constexpr int kDegree = kLowestPower + kTerms - 1;
 
 struct MotionLaw {
   double bernstein[kDegree + 1] = {};
   MotionLaw() {
-    double shape[kShapeDegree + 1];
-    double positive = 0.0, negative = 0.0;
-    for (const double point : kAccelerationShape) (point > 0.0 ? positive : negative) += point;
-    for (int i = 0; i <= kShapeDegree; ++i)
-      shape[i] = kAccelerationShape[i] * (kAccelerationShape[i] < 0.0 ? -positive / negative : 1.0);
-    // Integrating a Bernstein polynomial of degree n from 0: the running sums of its control
-    // points over n + 1 are those of the integral, of degree n + 1.
-    double slope[kShapeDegree + 2] = {};
-    for (int i = 1; i <= kShapeDegree + 1; ++i) slope[i] = slope[i - 1] + shape[i - 1] / (kShapeDegree + 1);
-    for (int i = 1; i <= kDegree; ++i) bernstein[i] = bernstein[i - 1] + slope[i - 1] / (kShapeDegree + 2);
-    const double rise = bernstein[kDegree];
-    for (double& b : bernstein) b /= rise;
+    // Rows: h(1) = 1, h′(1) = 0, h‴(1) = 0, h″(c) = 0, h″(1) = kNoseBend.
+    double m[kTerms][kTerms + 1] = {};
+    for (int j = 0; j < kTerms; ++j) {
+      const double k = kLowestPower + j;
+      m[0][j] = 1.0;
+      m[1][j] = k;
+      m[2][j] = k * (k - 1) * (k - 2);
+      m[3][j] = k * (k - 1) * std::pow(kAccelerationCrossing, k - 2);
+      m[4][j] = k * (k - 1);
+    }
+    m[0][kTerms] = 1.0;
+    m[4][kTerms] = kNoseBend;
+    for (int col = 0; col < kTerms; ++col) {  // Gauss–Jordan with partial pivoting
+      int pivot = col;
+      for (int r = col + 1; r < kTerms; ++r)
+        if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
+      std::swap(m[col], m[pivot]);
+      for (int r = 0; r < kTerms; ++r) {
+        if (r == col) continue;
+        const double f = m[r][col] / m[col][col];
+        for (int c = col; c <= kTerms; ++c) m[r][c] -= f * m[col][c];
+      }
+    }
+    double power[kDegree + 1] = {};
+    for (int j = 0; j < kTerms; ++j) power[kLowestPower + j] = m[j][kTerms] / m[j][j];
+    // Bernstein coefficients: b_i = Σ_{k≤i} C(i,k) / C(n,k) a_k.
+    for (int i = 0; i <= kDegree; ++i)
+      for (int k = 0; k <= i; ++k) bernstein[i] += binomial(i, k) / binomial(kDegree, k) * power[k];
+  }
+  static double binomial(int n, int k) {
+    double c = 1.0;
+    for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+    return c;
   }
   // de Casteljau's evaluation of a Bernstein polynomial of degree `n` at u.
   static double casteljau(const double* b, int n, double u) {

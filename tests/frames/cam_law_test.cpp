@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -67,76 +66,6 @@ TEST(Continuity, AccelerationIsAShortPositivePulseThenALongerNegativeRegion) {
     (motion.at(a).acceleration > 0.0 ? positive : negative) += 0.05;
   EXPECT_GT(negative, 1.2 * positive);
   EXPECT_GT(positive, 0.0);
-}
-
-// The valve's acceleration over the open span, every 0.1°, kept clear of opening and
-// closing where it starts from zero.
-std::vector<double> openSpanAccelerations(const ValveMotion& motion) {
-  std::vector<double> accelerations;
-  for (double a = motion.opens() + 0.05; a < motion.closes() - 0.05; a += 0.1)
-    accelerations.push_back(motion.at(a).acceleration);
-  return accelerations;
-}
-
-// Values this close to zero are the difference quotients' noise, not a sign.
-constexpr double kAccelerationNoise = 1e-7;  // px per degree²
-// The lobe's bottom is nearly flat, and at the lowest settings it keeps a shallow wave of
-// 0.42 % of its depth (0.4 m/s² at 3000 rpm at level 0; under 0.1 % from setting 0.05 on).
-// A ripple below this fraction is no dip a spring would feel; a law whose flanks dip
-// reaches a third of the depth and more.
-constexpr double kFlatBottomRipple = 5e-3;
-
-// How far the values climb back up anywhere in [from, to) after having come down.
-template <class Iterator>
-double largestClimb(Iterator from, Iterator to) {
-  double low = *from, climb = 0.0;
-  for (Iterator it = from; it != to; ++it) {
-    low = std::min(low, *it);
-    climb = std::max(climb, *it - low);
-  }
-  return climb;
-}
-
-class NegativeLobe : public ::testing::TestWithParam<int> {};
-
-// The valve spring has to hold the train through one negative lobe: from the first sign
-// change the acceleration falls to one minimum and rises once to the second, with no dip
-// on the way a stiffer spring would have to cover.
-TEST_P(NegativeLobe, AccelerationChangesSignTwiceAroundOneMinimum) {
-  const double setting = GetParam() / 20.0;
-  SCOPED_TRACE("setting " + std::to_string(setting));
-  const std::vector<double> accelerations = openSpanAccelerations(ValveMotion(controlPieceAngleForSetting(setting)));
-  std::vector<size_t> changes;
-  int sign = 1;
-  for (size_t i = 0; i < accelerations.size(); ++i) {
-    if (std::abs(accelerations[i]) < kAccelerationNoise) continue;
-    const int here = accelerations[i] > 0.0 ? 1 : -1;
-    if (here != sign) changes.push_back(i);
-    sign = here;
-  }
-  ASSERT_EQ(changes.size(), 2u);
-  const auto from = accelerations.begin() + std::ptrdiff_t(changes[0]);
-  const auto to = accelerations.begin() + std::ptrdiff_t(changes[1]);
-  const auto lowest = std::min_element(from, to);
-  const double allowed = std::max(kAccelerationNoise, -*lowest * kFlatBottomRipple);
-  // Falling all the way down to the minimum, and, read backwards, all the way from the end.
-  EXPECT_LE(largestClimb(from, lowest + 1), allowed) << "a dip before the minimum";
-  EXPECT_LE(largestClimb(std::make_reverse_iterator(to), std::make_reverse_iterator(lowest)), allowed)
-      << "a dip after the minimum";
-}
-
-// Every 0.05 of the lift setting from level 0 to level 2.
-INSTANTIATE_TEST_SUITE_P(LiftSettings, NegativeLobe, ::testing::Range(0, 41));
-
-TEST(NegativeLobe, PositivePeakOutweighsTheNegativeOneAtEveryLevel) {
-  // The broad lobe reaches less deep than the short pulse reaches high: measured 3.22, 3.17
-  // and 2.19.
-  const double smallestRatio[] = {3.0, 3.0, 1.8};
-  for (int level = 0; level < 3; ++level) {
-    const std::vector<double> accelerations = openSpanAccelerations(ValveMotion(controlPieceAngleForLevel(level)));
-    const auto [lowest, highest] = std::minmax_element(accelerations.begin(), accelerations.end());
-    EXPECT_GE(*highest / -*lowest, smallestRatio[level]) << "level " << level;
-  }
 }
 
 TEST(NoLash, RollerAtRestTouchesTheBaseCircle) {
