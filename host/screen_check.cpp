@@ -39,13 +39,13 @@ double pictureSetBytes(double pixelRatio) {
 }
 
 std::string unusablePixelRatio(double pixelRatio, std::uint64_t memoryBytes) {
-  const std::string head = "the screen's pixel ratio is " + number(pixelRatio) + " (see QT_SCALE_FACTOR): ";
+  const std::string ratio = "the screen's pixel ratio is " + number(pixelRatio);
+  const std::string head = ratio + " (see QT_SCALE_FACTOR): ";
   if (!std::isfinite(pixelRatio)) return head + "the picture needs a finite ratio";
   // Below one device pixel per point the pictures would be cut off, not shrunk: each is
   // drawn pixel for pixel at the screen's ratio.
   if (pixelRatio < 1.0)
-    return "the screen's pixel ratio is " + number(pixelRatio) +
-           ", below 1 (see QT_SCALE_FACTOR): the picture needs at least one pixel per point";
+    return ratio + ", below 1 (see QT_SCALE_FACTOR): the picture needs at least one pixel per point";
   const double needed = pictureSetBytes(pixelRatio);
   if (needed > double(memoryBytes))
     return head + "its " + std::to_string(kFrameSlots) + " pictures would take " + gigabytes(needed) +

@@ -18,6 +18,8 @@ struct Point {
 inline constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 inline constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 inline constexpr Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
+inline constexpr Point operator*(double s, Point a) { return a * s; }
+inline constexpr Point operator/(Point a, double d) { return {a.x / d, a.y / d}; }
 
 // Dot product of two vectors.
 inline constexpr double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }

@@ -1,7 +1,9 @@
 #include "model/valve_motion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "model/mechanism.h"
 
@@ -72,9 +74,6 @@ ValveMotion::Stencil ValveMotion::stencilAt(double a) const {
 
 namespace {
 
-Point operator*(double s, Point a) { return a * s; }
-Point operator/(Point a, double d) { return {a.x / d, a.y / d}; }
-
 // First three derivatives from samples f(k) at k steps of h: central differences for side
 // 0, second-order one-sided ones toward `side` otherwise. Works on numbers and points.
 template <class Value, class Sample>
@@ -113,15 +112,11 @@ TrainMotion ValveMotion::trainAt(double camAngle) const {
   const double a = wrapDegrees(camAngle);
   const Stencil stencil = stencilAt(a);
   // Each pose of the stencil once; the lift, the roller and the rocker read from it.
-  std::vector<Pose> poses(9);
-  std::vector<bool> solved(9, false);
+  std::array<std::optional<Pose>, 9> poses;  // steps -4 .. 4
   const auto pose = [&](int k) -> const Pose& {
-    const size_t i = size_t(k + 4);
-    if (!solved[i]) {
-      poses[i] = solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_);
-      solved[i] = true;
-    }
-    return poses[i];
+    std::optional<Pose>& solved = poses[size_t(k + 4)];
+    if (!solved) solved = solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_);
+    return *solved;
   };
   TrainMotion motion;
   motion.pose = pose(0);
