@@ -74,28 +74,44 @@ start_program() {
   app_pid=$!
 }
 
-# The pointer rests in a corner of weston's output while the screen is read.
-park_pointer() { xdotool mousemove 795 595; }
+# The pointer rests on weston's panel, at its right end, while the screen is read: weston
+# draws the pointer into its output, and the panel lies outside what locate_window compares.
+# Weston draws no pointer until one has moved over it, so the pointer first moves elsewhere:
+# the desktop is then read with the pointer already drawn, as every later look sees it.
+park_pointer() { xdotool mousemove 795 2; }
 
 # The desktop without the window, below weston's panel (its clock changes), once weston's
 # fade-in is over: two looks in a row the same.
+xdotool mousemove 400 300
 park_pointer
 import -window root -crop 800x560+0+40 "$work/desktop.png"
 for _ in $(seq 50); do
   sleep 0.2
+  xdotool mousemove 400 300
+  park_pointer
   import -window root -crop 800x560+0+40 "$work/again.png"
   [[ $(compare -metric AE "$work/desktop.png" "$work/again.png" null: 2>&1 | cut -d' ' -f1) == 0 ]] && break
   mv "$work/again.png" "$work/desktop.png"
 done
 
 # Finds the window on weston's output, title bar included, as what differs from the bare
-# desktop; sets win_x, win_y (its top-left corner), win_w and win_h.
+# desktop; sets win_x, win_y (its top-left corner), win_w and win_h. Weston may still be
+# drawing what came before (a pointer moving away, a window coming back), so the box counts
+# once two looks in a row agree.
+window_box() {
+  import -window root -crop 800x560+0+40 "$work/now.png"
+  convert "$work/desktop.png" "$work/now.png" -compose difference -composite -threshold 1% \
+    -format '%@' info: 2>/dev/null
+}
 locate_window() {
   park_pointer
-  import -window root -crop 800x560+0+40 "$work/now.png"
-  local box
-  box=$(convert "$work/desktop.png" "$work/now.png" -compose difference -composite -threshold 1% \
-    -format '%@' info: 2>/dev/null)
+  local box last=
+  for _ in $(seq 20); do
+    box=$(window_box)
+    [[ -n $box && $box == "$last" ]] && break
+    last=$box
+    sleep 0.2
+  done
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
   win_w=${BASH_REMATCH[1]} win_h=${BASH_REMATCH[2]}
   win_x=${BASH_REMATCH[3]} win_y=$((BASH_REMATCH[4] + 40))
