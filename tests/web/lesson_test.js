@@ -704,11 +704,11 @@ test("on a phone: a swipe that starts on the cam turns it; one that starts elsew
   await page.close();
 });
 
-test("on a touch screen every slider, button and switch is at least 44 px high", async () => {
+test("on a touch screen every slider, button, switch and level mark is at least 44 px high", async () => {
   for (const viewport of [PHONE_UPRIGHT, PHONE_ON_SIDE]) {
     const watched = await open(viewport);
     const { page } = watched;
-    const small = await page.$$eval("input[type=range], button, fieldset label", (controls) => controls
+    const small = await page.$$eval("input[type=range], button, fieldset label, .marks [data-level]", (controls) => controls
       .map((c) => ({ what: c.id || c.textContent.trim(), height: c.getBoundingClientRect().height }))
       .filter((c) => c.height < 44));
     assert.deepEqual(small, [], `${viewport.width} × ${viewport.height}`);
