@@ -27,6 +27,46 @@ inline constexpr double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 inline constexpr double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 // Length of a vector.
 double length(Point v);
+namespace detail {
+// a · b as the rounded product and its exact error (Dekker), for the constant root below.
+struct ExactProduct {
+  double product, error;
+};
+constexpr ExactProduct exactProduct(double a, double b) {
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * a, cb = kSplit * b;
+  const double aHigh = ca - (ca - a), aLow = a - aHigh;
+  const double bHigh = cb - (cb - b), bLow = b - bHigh;
+  const double product = a * b;
+  return {product, ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
+}
+// Whether √square lies above root + half (half: half a unit in root's last place).
+constexpr bool rootAbove(double square, double root, double half) {
+  const ExactProduct r2 = exactProduct(root, root);
+  return ((square - r2.product) - r2.error) - 2.0 * root * half - half * half > 0.0;
+}
+}  // namespace detail
+
+// The same length where it must be a constant: Newton's method on the square, then a
+// step of one unit in the last place while the true root lies beyond the halfway point, so
+// it is the correctly rounded root that std::sqrt gives.
+constexpr double constantLength(Point v) {
+  const double square = dot(v, v);
+  if (square == 0.0) return 0.0;
+  double root = square > 1.0 ? square : 1.0;
+  for (int i = 0; i < 2100; ++i) {
+    const double next = 0.5 * (root + square / root);
+    if (next >= root) break;
+    root = next;
+  }
+  double step = 1.0;  // one unit in the last place of `root`
+  while (step > root) step *= 0.5;
+  while (step * 2.0 <= root) step *= 2.0;
+  step *= 0x1p-52;
+  while (detail::rootAbove(square, root, 0.5 * step)) root += step;
+  while (!detail::rootAbove(square, root - step, 0.5 * step)) root -= step;
+  return root;
+}
 // A vector's direction as a unit vector.
 Point unit(Point v);
 // Unit vector pointing at `degrees`.

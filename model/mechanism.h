@@ -16,9 +16,6 @@ namespace velmirun::mechanism {
 // --- Cam -------------------------------------------------------------------------------
 // Fixed axis the cam turns about.
 inline constexpr Point kCamAxis{326.0, 72.0};
-// Radius of the base circle: the roller at rest touches it (no lash), so the cam drives the
-// roller through the whole event. Equals |roller rest − axis| − roller radius.
-inline constexpr double kCamBaseRadius = 73.79393923934;
 // Distance from the axis to the tip of the nose.
 inline constexpr double kCamNoseReach = 107.0;
 // The lift event spans this many degrees either side of the nose; the rest of the profile
@@ -37,6 +34,10 @@ inline constexpr double kRollerRadius = 45.0;
 inline constexpr double kRollerBoreRadius = 11.0;
 // Centre while the cam leaves it alone; also the control piece's pivot.
 inline constexpr Point kRollerRest{242.0, 156.0};
+
+// Radius of the cam's base circle: the roller at rest touches it (no lash), so the cam
+// drives the roller through the whole event from its first degree.
+inline constexpr double kCamBaseRadius = constantLength(kRollerRest - kCamAxis) - kRollerRadius;
 
 // --- Control piece ---------------------------------------------------------------------
 // Angle of the long edge of the top face at each lift level: it falls 5° to the right at
@@ -93,13 +94,16 @@ double controlPieceAngleForLevel(int level);
 // The cam's profile comes from its pitch curve: the path of the roller centre seen from the
 // turning cam. Its distance from the axis at `fromNose` degrees from the nose direction is
 // the base circle plus roller radius, raised by the motion law inside the event (see
-// mechanism.cpp). The outline is the inner envelope of the roller circle along it.
+// cam_profile.cpp). The outline is the inner envelope of the roller circle along it.
 struct PitchRadius {
   double radius = 0.0;  // px
   double slope = 0.0;   // px per radian
   double bend = 0.0;    // px per radian²
 };
 PitchRadius camPitchRadius(double fromNose);
+
+// `p` seen from the cam with its nose at `camAngle`: about the axis, x along the nose.
+Point inCamFrame(Point p, double camAngle);
 
 // Signed distance from `p` to the cam profile with its nose at `camAngle`: negative inside.
 // Exact outside the cam and up to a roller radius inside it.

@@ -269,5 +269,20 @@ TEST(Geometry, TurnsClockwiseAboutAPoint) {
   EXPECT_EQ(dot(Point{1.0, 2.0}, Point{3.0, -4.0}), -5.0);
 }
 
+// The constant length is the root the library gives, to the last bit, over lengths from
+// far below to far above one, so a constant made from it is the one the code would compute.
+TEST(Geometry, ConstantLengthIsTheLibrarysSquareRoot) {
+  std::vector<Point> vectors = {{3.0, 4.0}, {-84.0, 84.0}, {1e-9, 2e-9}, {0.5, 0.0}, {1e7, -3.3e6}, {0.0, 0.0}};
+  double x = 0.37;
+  for (int i = 0; i < 2000; ++i) {  // a fixed, scrambled walk over twelve decades
+    x = std::fmod(x * 7919.0 + 0.123, 1.0);
+    vectors.push_back({std::pow(10.0, 12.0 * x - 6.0), x - 0.5});
+  }
+  for (const Point v : vectors) EXPECT_EQ(constantLength(v), std::sqrt(dot(v, v))) << v.x << ", " << v.y;
+  // The base circle is where the resting roller touches the cam: no lash.
+  EXPECT_EQ(kCamBaseRadius + kRollerRadius, std::sqrt(dot(kRollerRest - kCamAxis, kRollerRest - kCamAxis)));
+  EXPECT_NEAR(kCamBaseRadius, 73.79393923934, 1e-11);
+}
+
 }  // namespace
 }  // namespace velmirun::mechanism
