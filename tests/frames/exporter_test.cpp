@@ -8,21 +8,26 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "charts/diagrams.h"
 #include "formats/gif_encoding.h"
 #include "formats/webp_encoding.h"
+#include "files/atomic_file.h"
 #include "frames/frame_renderer.h"
+#include "frames/frame_store.h"
 #include "model/frame_slots.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "pictures/drawing_output.h"
+#include "pictures/frame_export.h"
 #include "pictures/svg_frame.h"
 
 #include "picture_probes.h"
@@ -39,6 +44,30 @@ TEST(LiftSettingPictures, WholeSettingsDrawTheFiftyFourPicturesPixelForPixel) {
     const QImage setting = renderPose(mech::poseForSetting(liftLevelOf(slot), phaseOf(slot), kPhaseSteps));
     EXPECT_EQ(setting, renderFrame(slot)) << "slot " << slot;
   }
+}
+
+// The exporter draws its frames on several threads at once; each must come out bit for bit
+// as the player's frame store draws it (the window test compares them through the screen).
+TEST(LiftSettingPictures, ExportedFramesEqualThePlayersPicturesBitForBit) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::vector<tool::FrameFile> files;
+  for (int slot = 0; slot < kFrameSlots; ++slot)
+    files.push_back({mech::poseFor(liftLevelOf(slot), phaseOf(slot)),
+                     QFile::encodeName(dir.filePath(QString("slot-%1.png").arg(slot)))});
+  std::vector<QImage> drawn(files.size());
+  std::mutex mutex;
+  tool::FileSet set;
+  QString error;
+  ASSERT_TRUE(tool::writeFrames(files, tool::FrameFormat::Png, 1.0, set, {}, error,
+                                [&](int index, const QImage& picture) {
+                                  std::lock_guard lock(mutex);
+                                  drawn[size_t(index)] = picture;
+                                }))
+      << error.toStdString();
+  FrameStore store(1.0, FrameStore::FirstPicture::drawnNow);
+  for (int slot = 0; slot < kFrameSlots; ++slot)
+    EXPECT_EQ(drawn[size_t(slot)], store.take(slot).toImage()) << "slot " << slot;
 }
 
 TEST(LiftSettingPictures, ScaledPicturesShowTheSameDrawing) {
