@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/folder_paths.h"
 #include "files/native_names.h"
 
 namespace velmirun::tool {
@@ -33,34 +35,31 @@ QString failure(const QByteArray& path, const QString& why) {
 }
 
 // --- Temporary names -------------------------------------------------------------------------
-// Every temporary name in the file system is listed here while it exists. Names are made,
-// renamed and removed only under the lock, so the signal watcher, which takes the lock and
-// never gives it back, sees every one of them. The lock and the lists are never destroyed:
-// a signal may come while the program's static objects are torn down.
+// Every temporary name in the file system is listed here while it exists, with the descriptor
+// of its folder (open for the whole run), so that it can be removed however deep the folder
+// lies. Names are made, renamed and removed only under the lock, so the signal watcher, which
+// takes the lock and never gives it back, sees every one of them. The lock and the lists are
+// never destroyed: a signal may come while the program's static objects are torn down.
 
 std::mutex& temporariesLock() {
   static auto* lock = new std::mutex;
   return *lock;
 }
 
-// Looked up by std::string_view, so that removing a name never allocates (it runs in
-// destructors, also when memory is short).
-std::set<std::string, std::less<>>& temporaries() {
-  static auto* names = new std::set<std::string, std::less<>>;
+// Path to folder descriptor. Looked up by std::string_view, so that removing a name never
+// allocates (it runs in destructors, also when memory is short).
+std::map<std::string, int, std::less<>>& temporaries() {
+  static auto* names = new std::map<std::string, int, std::less<>>;
   return *names;
 }
 
 std::string_view viewOf(const QByteArray& name) { return {name.constData(), size_t(name.size())}; }
 
-QByteArray folderOf(const QByteArray& path) {
-  const qsizetype slash = path.lastIndexOf('/');
-  if (slash < 0) return ".";
-  if (slash == 0) return "/";
-  return path.left(slash);
-}
-
-QByteArray inFolder(const QByteArray& folder, const QByteArray& name) {
-  return folder == "." ? name : folder == "/" ? "/" + name : folder + '/' + name;
+// The last component of a temporary's or a lock's path (never one that ends in a slash),
+// without allocating: for removal on a signal.
+const char* lastComponent(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
 // --- Runs and their leftovers ----------------------------------------------------------------
@@ -92,9 +91,10 @@ const QByteArray& runName() {
   return name;
 }
 
-// Lock files this run holds, by name; kept open (and so locked) until the program ends.
-std::vector<std::string>& heldLocks() {
-  static auto* locks = new std::vector<std::string>;
+// Lock files this run holds, by folder descriptor and name; kept open (and so locked) until
+// the program ends.
+std::vector<std::pair<int, std::string>>& heldLocks() {
+  static auto* locks = new std::vector<std::pair<int, std::string>>;
   return *locks;
 }
 
@@ -113,10 +113,16 @@ std::string_view lockOwner(std::string_view entry) {
   return run.find_first_of("-/") == std::string_view::npos ? run : std::string_view();
 }
 
-// Removes what runs that have ended left in `folder`: their temporaries, then their lock.
-void removeLeftovers(const QByteArray& folder) {
-  DIR* listing = ::opendir(folder.constData());
-  if (!listing) return;
+// Removes what runs that have ended left in the folder open on `folder`: their temporaries,
+// then their lock.
+void removeLeftovers(int folder) {
+  const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return;
+  DIR* listing = ::fdopendir(readable);
+  if (!listing) {
+    ::close(readable);
+    return;
+  }
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
   const int dir = ::dirfd(listing);
@@ -139,43 +145,45 @@ void removeLeftovers(const QByteArray& folder) {
   ::closedir(listing);
 }
 
-// Makes this run's lock in `folder`, already locked when its name appears.
-void holdLock(const QByteArray& folder) {
-  const QByteArray path = inFolder(folder, kPrefix + runName() + ".lock");
-  int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+// Makes this run's lock in the folder open on `folder`, already locked when its name appears.
+void holdLock(int folder) {
+  const QByteArray name = kPrefix + runName() + ".lock";
+  int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
   if (fd >= 0) {
     const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
     if (::flock(fd, LOCK_EX) != 0 ||
-        ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) != 0) {
+        ::linkat(AT_FDCWD, procPath.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
       ::close(fd);
       fd = -1;
     }
   } else {
     // Named first, locked a moment later: a run that looks in between takes it for a dead
     // run's and removes it, with none of this run's temporaries yet to remove.
-    fd = ::open(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+    fd = ::openat(folder, name.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
     if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
       ::close(fd);
-      ::unlink(path.constData());
+      ::unlinkat(folder, name.constData(), 0);
       fd = -1;
     }
   }
   if (fd < 0) return;  // a folder that takes no files takes no temporaries either
-  heldLocks().push_back(path.toStdString());
+  heldLocks().emplace_back(folder, name.toStdString());
 }
 
 // Before this run's first temporary in `folder`: removes the leftovers of ended runs there and
 // marks the folder as this run's. Call under the temporaries' lock.
 void claimFolder(const QByteArray& folder) {
   if (claimedFolders().contains(viewOf(folder))) return;
+  const int fd = folderDescriptor(folder);
+  if (fd < 0) return;  // no temporary can be made there either, and that says why
   claimedFolders().insert(folder.toStdString());
-  removeLeftovers(folder);
-  holdLock(folder);
+  removeLeftovers(fd);
+  holdLock(fd);
 }
 
 // Removes this run's locks, at the end of the program. Under the temporaries' lock.
 void dropLocks() {
-  for (const std::string& lock : heldLocks()) ::unlink(lock.c_str());
+  for (const auto& [folder, name] : heldLocks()) ::unlinkat(folder, name.c_str(), 0);
   heldLocks().clear();
 }
 
@@ -193,12 +201,14 @@ QByteArray nameTemporary(int fd, const QByteArray& path) {
   const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
   std::lock_guard lock(temporariesLock());
   claimFolder(folderOf(path));
+  const int folder = folderDescriptor(folderOf(path));
+  if (folder < 0) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray name = temporaryBeside(path);
     // Listed before it exists: listing may run out of memory, and then no name is left behind.
     const std::string listed = name.toStdString();
-    temporaries().insert(listed);
-    if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+    temporaries().emplace(listed, folder);
+    if (::linkat(AT_FDCWD, procPath.constData(), folder, lastComponent(listed), AT_SYMLINK_FOLLOW) == 0)
       return name;
     const int linkError = errno;
     temporaries().erase(listed);
@@ -217,10 +227,12 @@ int openTemporary(const QByteArray& path, QByteArray& named) {
     std::lock_guard lock(temporariesLock());
     claimFolder(folderOf(path));
   }
+  const int folder = folderDescriptor(folderOf(path));
+  if (folder < 0) return -1;
   // A nameless file gets its name through /proc; without /proc (a bare chroot) it could not.
   static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
   if (canName) {
-    const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   }
@@ -228,8 +240,8 @@ int openTemporary(const QByteArray& path, QByteArray& named) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray name = temporaryBeside(path);
     const std::string listed = name.toStdString();
-    temporaries().insert(listed);
-    const int made = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    temporaries().emplace(listed, folder);
+    const int made = ::openat(folder, lastComponent(listed), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (made >= 0) {
       named = name;
       return made;
@@ -245,21 +257,28 @@ int openTemporary(const QByteArray& path, QByteArray& named) {
 void removeTemporary(const QByteArray& name) {
   if (name.isEmpty()) return;
   std::lock_guard lock(temporariesLock());
-  ::unlink(name.constData());
-  if (const auto listed = temporaries().find(viewOf(name)); listed != temporaries().end())
+  if (const auto listed = temporaries().find(viewOf(name)); listed != temporaries().end()) {
+    ::unlinkat(listed->second, lastComponent(listed->first), 0);
     temporaries().erase(listed);
+  }
 }
 
 // Renames a listed temporary over `path`; 0 or the system's error number.
 int renameTemporary(const QByteArray& name, const QByteArray& path) {
-  if (::rename(name.constData(), path.constData()) != 0) return errno;
-  if (const auto listed = temporaries().find(viewOf(name)); listed != temporaries().end())
-    temporaries().erase(listed);
+  const auto listed = temporaries().find(viewOf(name));
+  if (listed == temporaries().end()) return ENOENT;
+  const int folder = folderDescriptor(folderOf(path));
+  if (folder < 0) return errno;
+  if (::renameat(listed->second, lastComponent(listed->first), folder, nameOf(path).constData()) != 0)
+    return errno;
+  temporaries().erase(listed);
   return 0;
 }
 
 void syncFolderOf(const QByteArray& path) {
-  const int dir = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = folderDescriptor(folderOf(path));
+  if (folder < 0) return;
+  const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
   ::fsync(dir);
   ::close(dir);
@@ -311,26 +330,12 @@ QString fill(int fd, const std::function<bool(QIODevice&, QString&)>& write) {
 bool keepModeOf(int fd, const QByteArray& target, OutputKind kind) {
   if (kind != OutputKind::RegularFile) return true;
   struct stat old {};
-  if (::stat(target.constData(), &old) != 0) return true;  // gone meanwhile: a new file
+  if (statPath(target, old) != 0) return true;  // gone meanwhile: a new file
   if (geteuid() == 0) {
     // Worth a try only: a file root cannot hand on stays root's, as a new one would be.
     [[maybe_unused]] const int handedOn = ::fchown(fd, old.st_uid, old.st_gid);
   }
   return ::fchmod(fd, old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) == 0;
-}
-
-// Where the chain of symlinks at `path` ends when its last link names nothing yet.
-QByteArray danglingTarget(QByteArray path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
-    if (n <= 0) return path;
-    const QByteArray link(buffer, n);
-    path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
-  }
-  return path;
 }
 
 }  // namespace
@@ -343,27 +348,20 @@ OutputTarget outputTarget(const QByteArray& path) {
     return target;
   }
   struct stat info {};
-  if (::stat(path.constData(), &info) != 0) {
+  if (statPath(path, info) != 0) {
     if (errno != ENOENT) {
       target.why = reason(errno);
       return target;
     }
     target.kind = OutputKind::NewFile;
-    target.path = danglingTarget(path);
+    target.path = followLinks(path);  // a dangling link: the file is made where it points
     return target;
   }
   if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
     target.kind = OutputKind::Stream;
   } else if (S_ISREG(info.st_mode)) {
     target.kind = OutputKind::RegularFile;
-    struct stat link {};
-    if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      char* real = ::realpath(path.constData(), nullptr);
-      if (real) {
-        target.path = real;
-        std::free(real);
-      }
-    }
+    target.path = followLinks(path);  // a link stays a link: the file it names is replaced
   } else if (S_ISDIR(info.st_mode)) {
     target.why = reason(EISDIR);
   } else {
@@ -453,7 +451,7 @@ bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&
   }
   if (target.kind == OutputKind::Stream) {
     const bool standardOutput = path == "-";
-    const int fd = standardOutput ? STDOUT_FILENO : ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    const int fd = standardOutput ? STDOUT_FILENO : openPath(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
       error = failure(path, reason(errno));
       return false;
@@ -532,8 +530,8 @@ bool FileSet::commit(QString& error) {
   if (members_.empty()) return true;
   // One sync of the whole file system puts every member's data on disk before any name
   // points at it; a sync per file would cost a journal commit each.
-  const QByteArray folder = folderOf(members_.front().temporary);
-  if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+  const int folder = folderDescriptor(folderOf(members_.front().temporary));
+  if (const int dir = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::syncfs(dir);
     ::close(dir);
   }
@@ -570,8 +568,8 @@ void removeEverything(bool wait) {
     temporariesLock().lock();
   else if (!temporariesLock().try_lock())
     return;
-  for (const std::string& name : temporaries()) ::unlink(name.c_str());
-  for (const std::string& lock : heldLocks()) ::unlink(lock.c_str());
+  for (const auto& [name, folder] : temporaries()) ::unlinkat(folder, lastComponent(name), 0);
+  for (const auto& [folder, name] : heldLocks()) ::unlinkat(folder, name.c_str(), 0);
 }
 
 // Ends the program by `number` as its default action would, so that the parent sees it.
