@@ -16,6 +16,7 @@
 
 #include "files/atomic_file.h"
 #include "files/folder_paths.h"
+#include "files/temporaries.h"
 #include "tools/command_line.h"
 #include "tools/subcommands.h"
 
