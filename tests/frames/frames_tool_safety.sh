@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # velmirun-frames under misuse: permissions, special paths, checks before the work, long names,
-# signals, sets that appear whole, syncing, mistyped subcommands and a full standard output.
+# signals, sets that appear whole, syncing, folders deeper than PATH_MAX, mistyped subcommands
+# and a full standard output.
 # Usage: frames_tool_safety.sh TOOL WORKDIR
 set -u
 umask 022
