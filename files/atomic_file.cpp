@@ -1,26 +1,16 @@
 #include "files/atomic_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <set>
-#include <string>
-#include <string_view>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <mutex>
 
+#include "files/folder_paths.h"
 #include "files/native_names.h"
+#include "files/temporaries.h"
 
 namespace velmirun::tool {
 
@@ -32,234 +22,10 @@ QString failure(const QByteArray& path, const QString& why) {
   return QString("cannot write %1: %2").arg(shownName(path), why);
 }
 
-// --- Temporary names -------------------------------------------------------------------------
-// Every temporary name in the file system is listed here while it exists. Names are made,
-// renamed and removed only under the lock, so the signal watcher, which takes the lock and
-// never gives it back, sees every one of them. The lock and the lists are never destroyed:
-// a signal may come while the program's static objects are torn down.
-
-std::mutex& temporariesLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-
-// Looked up by std::string_view, so that removing a name never allocates (it runs in
-// destructors, also when memory is short).
-std::set<std::string, std::less<>>& temporaries() {
-  static auto* names = new std::set<std::string, std::less<>>;
-  return *names;
-}
-
-std::string_view viewOf(const QByteArray& name) { return {name.constData(), size_t(name.size())}; }
-
-QByteArray folderOf(const QByteArray& path) {
-  const qsizetype slash = path.lastIndexOf('/');
-  if (slash < 0) return ".";
-  if (slash == 0) return "/";
-  return path.left(slash);
-}
-
-QByteArray inFolder(const QByteArray& folder, const QByteArray& name) {
-  return folder == "." ? name : folder == "/" ? "/" + name : folder + '/' + name;
-}
-
-// --- Runs and their leftovers ----------------------------------------------------------------
-// Each run names its temporaries .velmirun-RUN-N.tmp, RUN drawn at random, and holds an flock
-// on .velmirun-RUN.lock in every folder it writes into while it lives. The system drops the
-// lock when the run ends, however it ends, so a lock that can be taken marks a dead run,
-// whose temporaries are then removed; process numbers, which a new run may get again (in a
-// PID namespace it always does), decide nothing.
-
-constexpr char kPrefix[] = ".velmirun-";
-
-// This run's name in temporary names: 12 letters and digits from the system's random source.
-const QByteArray& runName() {
-  static const QByteArray name = [] {
-    unsigned char bytes[12] = {};
-    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    const bool random = fd >= 0 && ::read(fd, bytes, sizeof bytes) == ssize_t(sizeof bytes);
-    if (fd >= 0) ::close(fd);
-    if (!random) {
-      // No random source (a bare chroot): the time and the process still tell runs apart.
-      const auto seed =
-          quint64(std::chrono::steady_clock::now().time_since_epoch().count()) ^ quint64(getpid());
-      for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = (unsigned char)(seed >> (8 * (i % 8)) ^ i * 37);
-    }
-    QByteArray text;
-    for (const unsigned char byte : bytes) text += "0123456789abcdefghijklmnopqrstuvwxyz"[byte % 36];
-    return text;
-  }();
-  return name;
-}
-
-// Lock files this run holds, by name; kept open (and so locked) until the program ends.
-std::vector<std::string>& heldLocks() {
-  static auto* locks = new std::vector<std::string>;
-  return *locks;
-}
-
-std::set<std::string, std::less<>>& claimedFolders() {
-  static auto* folders = new std::set<std::string, std::less<>>;
-  return *folders;
-}
-
-// The run's name in an entry called .velmirun-RUN.lock, or empty.
-std::string_view lockOwner(std::string_view entry) {
-  constexpr std::string_view prefix(kPrefix), suffix(".lock");
-  if (entry.size() <= prefix.size() + suffix.size() || entry.substr(0, prefix.size()) != prefix ||
-      entry.substr(entry.size() - suffix.size()) != suffix)
-    return {};
-  const std::string_view run = entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
-  return run.find_first_of("-/") == std::string_view::npos ? run : std::string_view();
-}
-
-// Removes what runs that have ended left in `folder`: their temporaries, then their lock.
-void removeLeftovers(const QByteArray& folder) {
-  DIR* listing = ::opendir(folder.constData());
-  if (!listing) return;
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
-  const int dir = ::dirfd(listing);
-  for (const std::string& name : names) {
-    const std::string_view run = lockOwner(name);
-    if (run.empty()) continue;
-    const int lock = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (lock < 0) continue;
-    // Taken at once only when no living run holds it.
-    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
-      const std::string temporaryPrefix = std::string(kPrefix) + std::string(run) + '-';
-      for (const std::string& other : names)
-        if (other.size() > temporaryPrefix.size() + 4 && other.starts_with(temporaryPrefix) &&
-            other.ends_with(".tmp"))
-          ::unlinkat(dir, other.c_str(), 0);
-      ::unlinkat(dir, name.c_str(), 0);
-    }
-    ::close(lock);
-  }
-  ::closedir(listing);
-}
-
-// Makes this run's lock in `folder`, already locked when its name appears.
-void holdLock(const QByteArray& folder) {
-  const QByteArray path = inFolder(folder, kPrefix + runName() + ".lock");
-  int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::flock(fd, LOCK_EX) != 0 ||
-        ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) != 0) {
-      ::close(fd);
-      fd = -1;
-    }
-  } else {
-    // Named first, locked a moment later: a run that looks in between takes it for a dead
-    // run's and removes it, with none of this run's temporaries yet to remove.
-    fd = ::open(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
-    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
-      ::close(fd);
-      ::unlink(path.constData());
-      fd = -1;
-    }
-  }
-  if (fd < 0) return;  // a folder that takes no files takes no temporaries either
-  heldLocks().push_back(path.toStdString());
-}
-
-// Before this run's first temporary in `folder`: removes the leftovers of ended runs there and
-// marks the folder as this run's. Call under the temporaries' lock.
-void claimFolder(const QByteArray& folder) {
-  if (claimedFolders().contains(viewOf(folder))) return;
-  claimedFolders().insert(folder.toStdString());
-  removeLeftovers(folder);
-  holdLock(folder);
-}
-
-// Removes this run's locks, at the end of the program. Under the temporaries' lock.
-void dropLocks() {
-  for (const std::string& lock : heldLocks()) ::unlink(lock.c_str());
-  heldLocks().clear();
-}
-
-// A short name beside `path`, so that any name the file system allows can be written: the
-// temporary never needs more bytes than the final name.
-QByteArray temporaryBeside(const QByteArray& path) {
-  static std::atomic<unsigned> counter{0};
-  const QByteArray name = kPrefix + runName() + '-' + QByteArray::number(counter++, 36) + ".tmp";
-  return path.contains('/') ? inFolder(folderOf(path), name) : name;
-}
-
-// Gives the file open on `fd` (made with O_TMPFILE, no name yet) a temporary name beside
-// `path`; returns the name, or empty with errno set.
-QByteArray nameTemporary(int fd, const QByteArray& path) {
-  const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
-  std::lock_guard lock(temporariesLock());
-  claimFolder(folderOf(path));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const QByteArray name = temporaryBeside(path);
-    // Listed before it exists: listing may run out of memory, and then no name is left behind.
-    const std::string listed = name.toStdString();
-    temporaries().insert(listed);
-    if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-      return name;
-    const int linkError = errno;
-    temporaries().erase(listed);
-    errno = linkError;
-    if (errno != EEXIST) return {};
-  }
-  return {};
-}
-
-// A new file for writing in the folder of `path`: nameless where the file system allows
-// (nothing is left if the program is killed), else under a temporary name. The system gives
-// it 0666 less the umask. Returns the descriptor (or -1 with errno set) and sets `named`.
-int openTemporary(const QByteArray& path, QByteArray& named) {
-  named.clear();
-  {
-    std::lock_guard lock(temporariesLock());
-    claimFolder(folderOf(path));
-  }
-  // A nameless file gets its name through /proc; without /proc (a bare chroot) it could not.
-  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
-  if (canName) {
-    const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
-  }
-  std::lock_guard lock(temporariesLock());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const QByteArray name = temporaryBeside(path);
-    const std::string listed = name.toStdString();
-    temporaries().insert(listed);
-    const int made = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (made >= 0) {
-      named = name;
-      return made;
-    }
-    const int openError = errno;
-    temporaries().erase(listed);
-    errno = openError;
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
-}
-
-void removeTemporary(const QByteArray& name) {
-  if (name.isEmpty()) return;
-  std::lock_guard lock(temporariesLock());
-  ::unlink(name.constData());
-  if (const auto listed = temporaries().find(viewOf(name)); listed != temporaries().end())
-    temporaries().erase(listed);
-}
-
-// Renames a listed temporary over `path`; 0 or the system's error number.
-int renameTemporary(const QByteArray& name, const QByteArray& path) {
-  if (::rename(name.constData(), path.constData()) != 0) return errno;
-  if (const auto listed = temporaries().find(viewOf(name)); listed != temporaries().end())
-    temporaries().erase(listed);
-  return 0;
-}
-
 void syncFolderOf(const QByteArray& path) {
-  const int dir = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = folderDescriptor(folderOf(path));
+  if (folder < 0) return;
+  const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
   ::fsync(dir);
   ::close(dir);
@@ -311,26 +77,12 @@ QString fill(int fd, const std::function<bool(QIODevice&, QString&)>& write) {
 bool keepModeOf(int fd, const QByteArray& target, OutputKind kind) {
   if (kind != OutputKind::RegularFile) return true;
   struct stat old {};
-  if (::stat(target.constData(), &old) != 0) return true;  // gone meanwhile: a new file
+  if (statPath(target, old) != 0) return true;  // gone meanwhile: a new file
   if (geteuid() == 0) {
     // Worth a try only: a file root cannot hand on stays root's, as a new one would be.
     [[maybe_unused]] const int handedOn = ::fchown(fd, old.st_uid, old.st_gid);
   }
   return ::fchmod(fd, old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) == 0;
-}
-
-// Where the chain of symlinks at `path` ends when its last link names nothing yet.
-QByteArray danglingTarget(QByteArray path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
-    if (n <= 0) return path;
-    const QByteArray link(buffer, n);
-    path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
-  }
-  return path;
 }
 
 }  // namespace
@@ -343,27 +95,20 @@ OutputTarget outputTarget(const QByteArray& path) {
     return target;
   }
   struct stat info {};
-  if (::stat(path.constData(), &info) != 0) {
+  if (statPath(path, info) != 0) {
     if (errno != ENOENT) {
       target.why = reason(errno);
       return target;
     }
     target.kind = OutputKind::NewFile;
-    target.path = danglingTarget(path);
+    target.path = followLinks(path);  // a dangling link: the file is made where it points
     return target;
   }
   if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
     target.kind = OutputKind::Stream;
   } else if (S_ISREG(info.st_mode)) {
     target.kind = OutputKind::RegularFile;
-    struct stat link {};
-    if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      char* real = ::realpath(path.constData(), nullptr);
-      if (real) {
-        target.path = real;
-        std::free(real);
-      }
-    }
+    target.path = followLinks(path);  // a link stays a link: the file it names is replaced
   } else if (S_ISDIR(info.st_mode)) {
     target.why = reason(EISDIR);
   } else {
@@ -453,7 +198,7 @@ bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&
   }
   if (target.kind == OutputKind::Stream) {
     const bool standardOutput = path == "-";
-    const int fd = standardOutput ? STDOUT_FILENO : ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    const int fd = standardOutput ? STDOUT_FILENO : openPath(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
       error = failure(path, reason(errno));
       return false;
@@ -532,8 +277,8 @@ bool FileSet::commit(QString& error) {
   if (members_.empty()) return true;
   // One sync of the whole file system puts every member's data on disk before any name
   // points at it; a sync per file would cost a journal commit each.
-  const QByteArray folder = folderOf(members_.front().temporary);
-  if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+  const int folder = folderDescriptor(folderOf(members_.front().temporary));
+  if (const int dir = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::syncfs(dir);
     ::close(dir);
   }
@@ -558,75 +303,6 @@ QByteArray pathIn(const QByteArray& dir, const QString& name) {
   QByteArray path = dir;
   if (!path.endsWith('/')) path += '/';
   return path + name.toUtf8();
-}
-
-namespace {
-
-// Removes every temporary and lock of this run, for good: the lock is not given back, so no
-// new temporary appears. `wait` false only tries the lock, for a fault that may have struck
-// while it was held.
-void removeEverything(bool wait) {
-  if (wait)
-    temporariesLock().lock();
-  else if (!temporariesLock().try_lock())
-    return;
-  for (const std::string& name : temporaries()) ::unlink(name.c_str());
-  for (const std::string& lock : heldLocks()) ::unlink(lock.c_str());
-}
-
-// Ends the program by `number` as its default action would, so that the parent sees it.
-[[noreturn]] void endBy(int number) {
-  ::signal(number, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, number);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(number);
-  ::_exit(128 + number);  // a signal whose default is to go on: end as the shell would show it
-}
-
-// Faults land on the thread that caused them and cannot wait for the watcher.
-void onFault(int number) {
-  removeEverything(false);
-  ::signal(number, SIG_DFL);
-  ::raise(number);  // delivered when the handler returns, by the default action
-}
-
-}  // namespace
-
-void removeTemporariesOnSignals() {
-  // Every signal whose default action ends the program, but for SIGXFSZ, which the program
-  // ignores to see a full file as a failed write, and the faults below.
-  sigset_t endings;
-  sigemptyset(&endings);
-  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                           SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT})
-    sigaddset(&endings, number);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&endings, number);
-  // Every thread started from here on inherits the mask, so only the watcher takes them.
-  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
-  try {
-    std::thread([endings] {
-      int number = 0;
-      while (sigwait(&endings, &number) != 0) {
-      }
-      removeEverything(true);
-      endBy(number);
-    }).detach();
-  } catch (const std::system_error&) {
-    // No watcher: the endings end the program as they would anyway.
-    pthread_sigmask(SIG_UNBLOCK, &endings, nullptr);
-  }
-  struct sigaction fault {};
-  fault.sa_handler = onFault;
-  sigemptyset(&fault.sa_mask);
-  for (const int number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE})
-    sigaction(number, &fault, nullptr);
-  // This run's locks go at a normal end; its temporaries are gone by then.
-  std::atexit([] {
-    std::lock_guard lock(temporariesLock());
-    dropLocks();
-  });
 }
 
 }  // namespace velmirun::tool

@@ -50,13 +50,9 @@ bool writeAtomically(const QByteArray& path, const std::function<bool(QIODevice&
 // The same for content that is ready.
 bool writeAtomically(const QByteArray& path, const QByteArray& content, QString& error);
 
-// Temporaries are named .velmirun-RUN-N.tmp, RUN random per run; while a run lives it holds an
-// flock on .velmirun-RUN.lock in each folder it writes into. Its first temporary in a folder
-// removes the leftovers of runs there whose lock is free: runs that have ended.
-
-// Files written as one set: each is written under a temporary name as it comes, and none
-// takes its name before all are written and on disk; commit() then renames them one after
-// another. A rename that fails stops there: the files renamed before it stay, the rest are
+// Files written as one set: each is written under a temporary name (files/temporaries.h) as
+// it comes, and none takes its name before all are written and on disk; commit() then renames
+// them one after another. A rename that fails stops there: the files renamed before it stay, the rest are
 // removed. What was not committed is removed. add() may be called from several threads.
 class FileSet {
 public:
@@ -79,11 +75,5 @@ private:
 
 // `name` inside the directory `dir`, both as the system takes them.
 QByteArray pathIn(const QByteArray& dir, const QString& name);
-
-// From now on every signal that ends the program by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-// SIGUSR1, SIGALRM, SIGXCPU, ... and faults) first removes every temporary file still there,
-// then ends it by the same signal. The run's lock files go at its normal end. Call first in
-// main(), before any thread starts.
-void removeTemporariesOnSignals();
 
 }  // namespace velmirun::tool

@@ -1,6 +1,7 @@
 #include "tools/command_line.h"
 
 #include "files/atomic_file.h"
+#include "files/folder_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +54,13 @@ std::optional<QByteArray> outputDirectory(const QString& command, const QString&
   }
   const QByteArray path = nativeBytes(argument);
   struct stat info {};
-  if (::stat(path.constData(), &info) != 0) {
+  if (statPath(path, info) != 0) {
+    // A name the system refuses outright is no mistyped folder.
+    if (errno == ENAMETOOLONG) {
+      status = fail(QString("cannot write into %1: %2")
+                        .arg(shownName(argument), QString::fromLocal8Bit(std::strerror(errno))));
+      return std::nullopt;
+    }
     status = usageError(command, QString("output directory %1 does not exist; expected an existing directory")
                                      .arg(shownName(argument)));
     return std::nullopt;
@@ -63,7 +70,7 @@ std::optional<QByteArray> outputDirectory(const QString& command, const QString&
         command, QString("%1 is not a directory; expected an existing directory").arg(shownName(argument)));
     return std::nullopt;
   }
-  if (::access(path.constData(), W_OK) != 0) {
+  if (accessPath(path, W_OK) != 0) {
     status = usageError(command, QString("output directory %1 is not writable").arg(shownName(argument)));
     return std::nullopt;
   }
@@ -98,12 +105,8 @@ std::optional<QByteArray> outputFile(const QString& command, const QString& argu
                             .arg(shownName(argument), expected.join(" or ")));
     return std::nullopt;
   }
-  const qsizetype slash = target.path.lastIndexOf('/');
-  const QByteArray folder = slash < 0    ? QByteArray(".")
-                            : slash == 0 ? QByteArray("/")
-                                         : target.path.left(slash);
-  struct stat info {};
-  if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  const QByteArray folder = folderOf(target.path);
+  if (folderDescriptor(folder) < 0) {
     status =
         usageError(command, QString("the directory %1 for %2 does not exist; expected a file in an existing "
                                     "directory")

@@ -9,11 +9,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <new>
 
 #include "files/atomic_file.h"
+#include "files/folder_paths.h"
+#include "files/temporaries.h"
 #include "tools/command_line.h"
 #include "tools/subcommands.h"
 
@@ -89,7 +92,7 @@ int runCommand(int argc, char** argv) {
     // mistyped subcommand: say so rather than complain about a directory or an argument.
     const QString& first = arguments[1];
     struct stat info {};
-    if (!first.startsWith('-') && ::stat(nativeBytes(first).constData(), &info) != 0) {
+    if (!first.startsWith('-') && statPath(nativeBytes(first), info) != 0 && errno != ENAMETOOLONG) {
       if (const auto nearest = nearestSubcommand(first, names))
         return usageError(
             {}, QString("%1 is not a subcommand; did you mean '%2'?").arg(quotedName(first), *nearest));

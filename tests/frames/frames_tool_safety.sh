@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # velmirun-frames under misuse: permissions, special paths, checks before the work, long names,
-# signals, sets that appear whole, syncing, mistyped subcommands and a full standard output.
+# signals, sets that appear whole, syncing, folders deeper than PATH_MAX, mistyped subcommands
+# and a full standard output.
 # Usage: frames_tool_safety.sh TOOL WORKDIR
 set -u
 umask 022
@@ -246,6 +247,63 @@ if command -v strace >/dev/null; then
 else
   echo "note: strace missing; syncing not checked"
 fi
+
+# --- Folders deeper than PATH_MAX ----------------------------------------------------------
+# The system takes at most PATH_MAX (4096) bytes of path at once; a folder deeper than that is
+# still a folder. Each row's deep folder lies 24 levels of 200 bytes below the row's own folder
+# and is made and entered a step at a time, as mkdir or cd of the whole path would fail. SETUP
+# and CONDITION run in the deep folder; the program runs there (deep) or in the row's folder
+# (top), from where $deep is the relative path down.
+segment=$(printf 'd%.0s' $(seq 200))
+deep=$(printf "$segment/%.0s" $(seq 24))
+deep=${deep%/}
+too_long=$(printf 'n%.0s' $(seq 300))  # one name over NAME_MAX (255)
+make_deep() { (cd "$work/$1" && for _ in $(seq 24); do mkdir -p "$segment" && cd "$segment" || exit 1; done); }
+into_deep() {
+  cd "$work/$1" || return 1
+  for _ in $(seq 24); do cd "$segment" || return 1; done
+}
+#   name|where|status|stderr|setup|arguments|condition afterwards
+while IFS='|' read -r name where status err_re setup args condition; do
+  mkdir -p "$work/$name"
+  make_deep "$name" && (into_deep "$name" && eval "$setup") || { fail "$name: the deep folder could not be set up"; continue; }
+  eval "set -- $args"
+  if [[ $where == deep ]]; then
+    (into_deep "$name" && "$tool" "$@" >"$work/$name.out" 2>"$work/$name.err")
+  else
+    (cd "$work/$name" && "$tool" "$@" >"$work/$name.out" 2>"$work/$name.err")
+  fi
+  got=$?
+  err=$(cat "$work/$name.err")
+  if [[ $got -ne $status || ! $err =~ ${err_re:-^$} ]]; then
+    fail "$name: status $got, expected $status; stderr: ${err:0:300}"
+  elif ! (into_deep "$name" && eval "$condition"); then
+    fail "$name: not ($condition); files: $(into_deep "$name" && ls -lA | tail -n +2 | tr '\n' ';')"
+  fi
+done <<'EOF'
+deep_link|deep|0||echo old >real.csv && chmod 604 real.csv && ln -s real.csv link.csv|table link.csv|[[ -L link.csv && $(readlink link.csv) == real.csv && $(head -c 12 real.csv) == 'lift setting' && $(stat -c %a real.csv) == 604 && $(ls -A) == $'link.csv\nreal.csv' ]]
+deep_link_up|top|0||mkdir ../up && echo old >../up/real.csv && ln -s ../up/real.csv link.csv|table "$deep/link.csv"|[[ -L link.csv && $(head -c 12 ../up/real.csv) == 'lift setting' && $(ls -A ../up) == real.csv && $(ls -A) == link.csv ]]
+deep_frames|top|0||:|frames --lift 0 --phases 2 "$deep"|[[ $(ls -A) == $'lift-0-phase-0.png\nlift-0-phase-1.png' ]]
+deep_animation|top|0||echo old >cycle.gif|animation --lift 2 --phases 2 "$deep/cycle.gif"|is_gif cycle.gif && [[ $(ls -A) == cycle.gif ]]
+deep_name_too_long|deep|1|^velmirun-frames: cannot write into n+: File name too long$|:|frames "$too_long"|[[ -z $(ls -A) ]]
+deep_default_too_long|top|1|^velmirun-frames: cannot write into n+: File name too long$|:|"$too_long"|[[ -z $(ls -A) ]]
+EOF
+
+# A signal removes the temporaries in a deep folder too.
+mkdir -p "$work/deep_signal"
+make_deep deep_signal || fail "deep_signal: the deep folder could not be set up"
+(cd "$work/deep_signal" && exec "$tool" frames --phases 3600 "$deep" 2>"$work/deep_signal.err") &
+pid=$!
+for _ in $(seq 600); do
+  kill -0 $pid 2>/dev/null || break
+  (into_deep deep_signal && [[ -n $(ls -A) ]]) && break
+  sleep 0.1
+done
+kill -TERM $pid
+wait $pid
+status=$?
+left=$(into_deep deep_signal && ls -A | head -3)
+[[ $status -eq 143 && -z $left ]] || fail "deep_signal: status $status, expected 143; left: $left"
 
 # --- Names with control characters ----------------------------------------------------------
 # An argument or a path in a message is shown in the shell's $'...' form when it holds
