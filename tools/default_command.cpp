@@ -59,7 +59,7 @@ int runDefaultExport(const QStringList& arguments) {
   std::vector<QImage> pictures(files.size());
   std::mutex mutex;
   QString error;
-  Progress progress("pictures", kFrameSlots);
+  Progress progress("picture", kFrameSlots);
   const auto keep = [&](int index, const QImage& picture) {
     std::lock_guard lock(mutex);
     pictures[size_t(index)] = picture;
