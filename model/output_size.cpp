@@ -34,7 +34,9 @@ constexpr double kSpareBytes = 1024.0 * 1024.0;
 
 double estimatedBytes(EncodedFrame kind, double count, double pixelRatio) {
   if (kind == EncodedFrame::Svg) return count * kSvgDrawingBytes;
-  const PixelCost cost = kind == EncodedFrame::Png ? kPng : kind == EncodedFrame::WebpFrame ? kWebpFrame : kGifFrame;
+  const PixelCost cost = kind == EncodedFrame::Png         ? kPng
+                         : kind == EncodedFrame::WebpFrame ? kWebpFrame
+                                                           : kGifFrame;
   const double pixels = double(kFrameWidth) * kFrameHeight * pixelRatio * pixelRatio;
   return count * pixels * (cost.flat + cost.edge / pixelRatio);
 }

@@ -29,7 +29,8 @@ constexpr double kFactor = 1.5;
 std::vector<mechanism::Pose> cycle(int phases) {
   std::vector<mechanism::Pose> poses;
   for (const double setting : {0.0, 1.0, 2.0})
-    for (int step = 0; step < phases; ++step) poses.push_back(mechanism::poseForSetting(setting, step, phases));
+    for (int step = 0; step < phases; ++step)
+      poses.push_back(mechanism::poseForSetting(setting, step, phases));
   return poses;
 }
 
@@ -41,9 +42,9 @@ double encodedBytes(EncodedFrame kind, const std::vector<mechanism::Pose>& poses
                                                 : tool::svgFrame(pose, ratio).size());
     return total;
   }
-  const auto writer =
-      tool::makeAnimationWriter(kind == EncodedFrame::WebpFrame ? tool::AnimationFormat::WebP : tool::AnimationFormat::Gif,
-                                QSize(kFrameWidth, kFrameHeight) * ratio, 100);
+  const auto writer = tool::makeAnimationWriter(
+      kind == EncodedFrame::WebpFrame ? tool::AnimationFormat::WebP : tool::AnimationFormat::Gif,
+      QSize(kFrameWidth, kFrameHeight) * ratio, 100);
   for (const auto& pose : poses) EXPECT_TRUE(writer->add(tool::framePicture(pose, ratio)));
   return double(writer->finish().size());
 }
@@ -56,8 +57,8 @@ TEST(OutputSize, EstimateLiesWithinAFactorOfARealExport) {
     double ratio;
   };
   const Row rows[] = {
-      {"PNG at 1", EncodedFrame::Png, 12, 1.0},      {"PNG at 2.5", EncodedFrame::Png, 4, 2.5},
-      {"SVG at 1", EncodedFrame::Svg, 6, 1.0},       {"SVG at 3", EncodedFrame::Svg, 6, 3.0},
+      {"PNG at 1", EncodedFrame::Png, 12, 1.0},        {"PNG at 2.5", EncodedFrame::Png, 4, 2.5},
+      {"SVG at 1", EncodedFrame::Svg, 6, 1.0},         {"SVG at 3", EncodedFrame::Svg, 6, 3.0},
       {"WebP at 1", EncodedFrame::WebpFrame, 12, 1.0}, {"GIF at 1", EncodedFrame::GifFrame, 12, 1.0},
       {"GIF at 2", EncodedFrame::GifFrame, 6, 2.0},
   };
