@@ -42,6 +42,8 @@ if unshare -m bash -c "mount -t tmpfs -o size=2m tmpfs '$work'" 2>/dev/null; the
     sub -- frames --format svg --phases 36 sub
   room webp_file 1 "^velmirun-frames: not enough room in \.: the animation would take about 31\.9 MB \(.*\), $free" \
     sub -- animation --phases 360 --scale 3 cycle.webp
+  room default_set 1 "^velmirun-frames: not enough room in \.: the pictures would take about 3\.1 MB \(.*\), $free" \
+    sub -- .
   # The room asked for is the folder's that the file goes into.
   room gif_in_folder 1 "^velmirun-frames: not enough room in sub: the animation would take about 25\.9 MB \(.*\), $free" \
     sub -- animation --phases 360 --scale 2 sub/cycle.gif
