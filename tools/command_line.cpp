@@ -57,7 +57,8 @@ QString sizeText(double bytes) {
     bytes /= 1000.0;
     ++unit;
   }
-  return unit == 0 ? QString("%1 bytes").arg(qint64(bytes)) : QString("%1 %2").arg(bytes, 0, 'f', unit == 1 ? 0 : 1).arg(units[unit]);
+  return unit == 0 ? QString("%1 bytes").arg(qint64(bytes))
+                   : QString("%1 %2").arg(bytes, 0, 'f', unit == 1 ? 0 : 1).arg(units[unit]);
 }
 
 void printLine(const QString& text) {
