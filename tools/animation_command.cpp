@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "files/free_space.h"
 #include "formats/animation_writer.h"
 #include "frames/frame_renderer.h"
 #include "model/lift_setting.h"
+#include "model/output_size.h"
 #include "pictures/drawing_output.h"
 #include "tools/command_line.h"
 #include "tools/pose_options.h"
@@ -61,6 +63,17 @@ int runAnimationCommand(const QStringList& arguments) {
   const auto path = outputFile(command.name(), file, {}, status);
   if (!path) return status;
 
+  // A stream takes what comes; a file needs the room for all of it before the rename.
+  const OutputTarget target = outputTarget(*path);
+  if (target.kind != OutputKind::Stream) {
+    const auto refused = refuseWithoutRoom(
+        folderOf(target.path),
+        estimatedBytes(*container == AnimationFormat::WebP ? EncodedFrame::WebpFrame : EncodedFrame::GifFrame,
+                       double(choice->settings.size()) * choice->phases, choice->pixelRatio),
+        "the animation");
+    if (refused) return *refused;
+  }
+
   std::vector<mechanism::Pose> sequence;
   for (const double setting : choice->settings)
     for (int step = 0; step < choice->phases; ++step)
@@ -68,7 +81,7 @@ int runAnimationCommand(const QStringList& arguments) {
 
   const QSize size = QSize(kFrameWidth, kFrameHeight) * choice->pixelRatio;
   auto writer = makeAnimationWriter(*container, size, int(std::lround(1000.0 / *rate)));
-  Progress progress("frames", int(sequence.size()));
+  Progress progress("frame", int(sequence.size()));
   // Drawing the next batch on the other cores while this one is encoded.
   const double pixelRatio = choice->pixelRatio;
   const size_t framesPerBatch =

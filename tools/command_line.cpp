@@ -2,6 +2,7 @@
 
 #include "files/atomic_file.h"
 #include "files/folder_paths.h"
+#include "files/free_space.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/output_size.h"
 #include "model/version.h"
 
 namespace velmirun::tool {
@@ -26,7 +28,43 @@ QString& madeNow() {
   return what;
 }
 
+// Width of the progress line on the terminal now, 0 when none is shown.
+qsizetype& progressWidth() {
+  static qsizetype width = 0;
+  return width;
+}
+
+// Blanks the progress line and puts the cursor back at its start.
+void clearProgressLine() {
+  qsizetype& width = progressWidth();
+  if (width == 0) return;
+  const QByteArray blank = '\r' + QByteArray(width, ' ') + '\r';
+  std::fwrite(blank.constData(), 1, size_t(blank.size()), stderr);
+  std::fflush(stderr);
+  width = 0;
+}
+
+QString durationText(qint64 seconds) {
+  if (seconds < 60) return QString("%1 s").arg(seconds);
+  return QString("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+}
+
+// A size in bytes as people read it: "640 kB", "5.8 MB", "14.6 GB" (powers of 1000, as disks
+// are sold and `df -H` counts).
+QString sizeText(double bytes) {
+  const char* const units[] = {"bytes", "kB", "MB", "GB", "TB"};
+  int unit = 0;
+  while (bytes >= 999.95 && unit < 4) {
+    bytes /= 1000.0;
+    ++unit;
+  }
+  return unit == 0 ? QString("%1 bytes").arg(qint64(bytes))
+                   : QString("%1 %2").arg(bytes, 0, 'f', unit == 1 ? 0 : 1).arg(units[unit]);
+}
+
 void printLine(const QString& text) {
+  // A message never runs on from a half-finished progress line.
+  clearProgressLine();
   // Whatever the message carries, it stays one line that does nothing to the terminal.
   const QByteArray bytes = nativeBytes(printableLine(text)) + '\n';
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
@@ -221,20 +259,41 @@ std::optional<double> CommandParser::number(const QCommandLineOption& option, do
   return std::nullopt;
 }
 
-Progress::Progress(QString what, int total) : what_(std::move(what)), total_(total) { clock_.start(); }
+std::optional<int> refuseWithoutRoom(const QByteArray& folder, double bytes, const QString& what) {
+  const auto free = freeBytesIn(folder);
+  const double needed = bytesNeededFor(bytes);
+  if (!free || double(*free) >= needed) return std::nullopt;
+  return fail(QString("not enough room in %1: %2 would take about %3 (%4 with room to spare), and %5 is free")
+                  .arg(shownName(folder), what, sizeText(bytes), sizeText(needed), sizeText(double(*free))));
+}
+
+Progress::Progress(QString item, int total)
+    : item_(std::move(item)), total_(total), onTerminal_(isatty(STDERR_FILENO) == 1) {
+  clock_.start();
+}
 
 Progress::~Progress() {
-  if (shown_) std::fputs("\n", stderr);
+  if (onTerminal_) clearProgressLine();
 }
 
 void Progress::step() {
   ++done_;
-  // Quick exports stay silent; a line that appears and vanishes at once only distracts.
-  constexpr qint64 kMomentMs = 300;
-  if (!shown_ && clock_.elapsed() < kMomentMs) return;
-  if (!isatty(STDERR_FILENO)) return;
-  shown_ = true;
-  const QByteArray line = QString("\r%1: %2 %3/%4").arg(kProgram, what_).arg(done_).arg(total_).toUtf8();
+  if (!onTerminal_) return;
+  // Short runs stay silent: a line that appears and vanishes at once only distracts, and the
+  // time left means little before the work has gone on for a while.
+  constexpr qint64 kQuietMs = 2000;
+  // Rewriting the line more often than this only costs time.
+  constexpr qint64 kRedrawMs = 250;
+  const qint64 elapsed = clock_.elapsed();
+  if (elapsed < kQuietMs || (elapsed - drawnAt_ < kRedrawMs && done_ < total_)) return;
+  drawnAt_ = elapsed;
+  const qint64 left = qint64(double(elapsed) * (total_ - done_) / done_ / 1000.0 + 0.5);
+  const QString text =
+      QString("%1 %2 of %3, about %4 left").arg(item_).arg(done_).arg(total_).arg(durationText(left));
+  // A shorter line than the last one blanks the rest of it.
+  qsizetype& width = progressWidth();
+  const QByteArray line = '\r' + text.toUtf8().leftJustified(width, ' ');
+  width = std::max(width, text.size());
   std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
   std::fflush(stderr);
 }

@@ -78,20 +78,30 @@ private:
   QString missingName_;  // the positional argument a short command line lacks
 };
 
-// A line on stderr that counts finished steps, shown only when stderr is a terminal and
-// the work has taken more than a moment.
+// A line on stderr that counts finished steps and the time left ("frame 12 of 300, about
+// 1 min 5 s left"), rewritten in place and blanked at the end, or by the first message. It is
+// shown only when stderr is a terminal and the work has gone on for a few seconds.
 class Progress {
 public:
-  Progress(QString what, int total);
+  // `item` names one step ("frame").
+  Progress(QString item, int total);
   ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
   void step();
 
 private:
-  QString what_;
+  QString item_;
   int total_ = 0;
   int done_ = 0;
-  bool shown_ = false;
+  bool onTerminal_ = false;
+  qint64 drawnAt_ = 0;   // when the line was last drawn, in ms since the work began
   QElapsedTimer clock_;  // since the work began
 };
+
+// Refuses the run when the file system that holds `folder` has too little room for about
+// `bytes` of `what` ("the pictures"): says so, naming both, and returns kStatusFailure.
+// Nothing when there is room, or when the system cannot say how much.
+std::optional<int> refuseWithoutRoom(const QByteArray& folder, double bytes, const QString& what);
 
 }  // namespace velmirun::tool

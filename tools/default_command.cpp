@@ -9,6 +9,7 @@
 #include "files/atomic_file.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
+#include "model/output_size.h"
 #include "model/picture_size.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/drawing_output.h"
@@ -52,6 +53,12 @@ int runDefaultExport(const QStringList& arguments) {
   const auto dir = outputDirectory({}, command.parser().positionalArguments()[0], status);
   if (!dir) return status;
 
+  // The contact sheet and the lift plot together weigh about as much as four frames.
+  constexpr int kFramesLikeSheetAndPlot = 4;
+  const auto refused = refuseWithoutRoom(
+      *dir, estimatedBytes(EncodedFrame::Png, kFrameSlots + kFramesLikeSheetAndPlot, 1.0), "the pictures");
+  if (refused) return *refused;
+
   std::vector<FrameFile> files;
   for (int slot = 0; slot < kFrameSlots; ++slot)
     files.push_back({mechanism::poseFor(liftLevelOf(slot), phaseOf(slot)),
@@ -59,7 +66,7 @@ int runDefaultExport(const QStringList& arguments) {
   std::vector<QImage> pictures(files.size());
   std::mutex mutex;
   QString error;
-  Progress progress("pictures", kFrameSlots);
+  Progress progress("picture", kFrameSlots);
   const auto keep = [&](int index, const QImage& picture) {
     std::lock_guard lock(mutex);
     pictures[size_t(index)] = picture;

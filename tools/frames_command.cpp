@@ -4,6 +4,7 @@
 
 #include "files/atomic_file.h"
 #include "model/lift_setting.h"
+#include "model/output_size.h"
 #include "pictures/frame_export.h"
 #include "tools/command_line.h"
 #include "tools/pose_options.h"
@@ -31,6 +32,13 @@ int runFramesCommand(const QStringList& arguments) {
   const auto dir = outputDirectory(command.name(), command.parser().positionalArguments()[0], status);
   if (!dir) return status;
 
+  const auto refused = refuseWithoutRoom(
+      *dir,
+      estimatedBytes(extension == "svg" ? EncodedFrame::Svg : EncodedFrame::Png,
+                     double(choice->settings.size()) * choice->phases, choice->pixelRatio),
+      "the pictures");
+  if (refused) return *refused;
+
   const int digits = QString::number(choice->phases - 1).size();
   std::vector<FrameFile> files;
   for (const double setting : choice->settings)
@@ -41,7 +49,7 @@ int runFramesCommand(const QStringList& arguments) {
                                         .arg(step, digits, 10, QChar('0'))
                                         .arg(extension))});
   QString error;
-  Progress progress("pictures", int(files.size()));
+  Progress progress("frame", int(files.size()));
   const auto written = [&] { progress.step(); };
   FileSet set;
   if (!writeFrames(files, extension == "svg" ? FrameFormat::Svg : FrameFormat::Png, choice->pixelRatio, set,

@@ -27,7 +27,7 @@ int runHandoutCommand(const QStringList& arguments) {
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"pdf"}, status);
   if (!path) return status;
-  Progress progress("pages", int(handoutPageTitles().size()));
+  Progress progress("page", int(handoutPageTitles().size()));
   QString error;
   const bool written = writeAtomically(
       *path,

@@ -222,9 +222,10 @@ else
 fi
 
 # A set that fails (a full disk) leaves the folder as it was: no part of the set, the old
-# file untouched.
+# file untouched. The disk has room for the bytes, so the run starts, but only for a dozen
+# files, so it fills part way.
 mkdir -p "$work/full_set"
-if mount -t tmpfs -o size=256k tmpfs "$work/full_set" 2>/dev/null; then
+if mount -t tmpfs -o size=8m,nr_inodes=12 tmpfs "$work/full_set" 2>/dev/null; then
   echo old >"$work/full_set/lift-0-phase-00.png"
   run full_set 1 "No space left on device" -- frames --lift 0 --phases 36 .
   expect full_set '[[ $(ls -A) == lift-0-phase-00.png && $(cat lift-0-phase-00.png) == old ]]'

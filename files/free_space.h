@@ -1,0 +1,20 @@
+#pragma once
+
+// The room left on the file system that holds a folder.
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+
+namespace velmirun::tool {
+
+// The bytes an unprivileged writer can still put into the directory `dir` (as the system
+// takes it); nothing when the system cannot say.
+std::optional<std::uint64_t> freeBytesIn(const QByteArray& dir);
+
+// The folder a file written at `path` lands in, for freeBytesIn: the part before the last
+// slash ("/" for a file at the root, "." for a bare name).
+QByteArray folderOf(const QByteArray& path);
+
+}  // namespace velmirun::tool
