@@ -22,6 +22,8 @@
 namespace velmirun::mechanism {
 
 // Engine speeds: the usual range of a passenger car, and the highest the model is asked for.
+// The exporter accepts idle to the highest: below idle the velocities, shown to 0.01 m/s,
+// turn into stairs.
 inline constexpr double kIdleEngineRpm = 800.0;
 inline constexpr double kRatedEngineRpm = 7000.0;
 inline constexpr double kHighestEngineRpm = 12000.0;

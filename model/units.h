@@ -37,6 +37,11 @@ double crankDegrees(double camDegrees);
 
 // The default scale puts the level-2 peak lift (45.83 px) at 9.99 mm; 3000 engine rpm.
 inline constexpr double kDefaultMillimetresPerPixel = 0.218;
+// The scales the exporter accepts: the largest lift from 4.6 mm, a small engine's valve,
+// to 46 mm. Smaller, and the page's readouts (to 0.01 mm and 0.01 m/s) turn the curves into
+// stairs; larger, and the accelerations at the highest speed outgrow the charts' labels.
+inline constexpr double kSmallestMillimetresPerPixel = 0.1;
+inline constexpr double kLargestMillimetresPerPixel = 1.0;
 PhysicalScale defaultPhysicalScale();
 
 }  // namespace velmirun::mechanism

@@ -16,6 +16,8 @@
 #include "charts/plot_axes.h"
 #include "handout/handout.h"
 #include "handout/schematic.h"
+#include "model/dynamics.h"
+#include "model/units.h"
 
 namespace {
 
@@ -157,12 +159,17 @@ TEST(HandoutLettering, EveryPageIsLegibleWithItsWholeCaption) {
     }
 }
 
-// The exporter's limits: 0.001 to 10 mm per pixel; speeds from idle to a racing engine.
+// The default scale across the speeds, every corner of the scales and speeds the exporter
+// accepts, and scales far past them, which the charts' factored labels still letter whole.
 INSTANTIATE_TEST_SUITE_P(SpeedsAndScales, ChartLettering,
                          ::testing::Values(Speed{mech::kDefaultMillimetresPerPixel, 1000},
                                            Speed{mech::kDefaultMillimetresPerPixel, 3000},
                                            Speed{mech::kDefaultMillimetresPerPixel, 6000},
                                            Speed{mech::kDefaultMillimetresPerPixel, 12000},
+                                           Speed{mech::kSmallestMillimetresPerPixel, mech::kIdleEngineRpm},
+                                           Speed{mech::kSmallestMillimetresPerPixel, mech::kHighestEngineRpm},
+                                           Speed{mech::kLargestMillimetresPerPixel, mech::kIdleEngineRpm},
+                                           Speed{mech::kLargestMillimetresPerPixel, mech::kHighestEngineRpm},
                                            Speed{0.001, 1000}, Speed{0.001, 12000}, Speed{10.0, 1000},
                                            Speed{10.0, 12000}),
                          [](const ::testing::TestParamInfo<Speed>& speed) {

@@ -81,6 +81,19 @@ run_case diagrams_svg         0 "^$"                           ""  "constant-dur
 run_case diagrams_units       0 "^$"                           ""  "~valve-motion.svg" -- diagrams --format svg --mm-per-pixel 0.2 --engine-rpm 6000 .
 run_case diagrams_bad_scale   2 "^$"                           "--mm-per-pixel"                     ""     -- diagrams --mm-per-pixel 0 .
 run_case handout_bad_speed    2 "^$"                           "--engine-rpm"                       ""     -- handout --engine-rpm fast h.pdf
+# The ends of the scales and speeds: each limit itself is taken, a step past it refused with
+# the limits named, and the help states them.
+ws="[[:space:]]+"
+run_case scale_speed_help     0 "--mm-per-pixel <MM>${ws}[^-]*0\\.1${ws}to${ws}1\\.${ws}.*--engine-rpm <RPM>${ws}[^-]*800${ws}to${ws}12000;" "" "" -- diagrams --help
+run_case diagrams_smallest    0 "^$"                           ""  "~valve-motion.svg" -- diagrams --format svg --mm-per-pixel 0.1 --engine-rpm 800 .
+run_case diagrams_largest     0 "^$"                           ""  "~valve-motion.svg" -- diagrams --format svg --mm-per-pixel 1 --engine-rpm 12000 .
+run_case lesson_smallest      0 "^$"                           ""                                   "lesson.html" -- lesson --mm-per-pixel 0.1 --engine-rpm 800 lesson.html
+run_case lesson_largest       0 "^$"                           ""                                   "lesson.html" -- lesson --mm-per-pixel 1 --engine-rpm 12000 lesson.html
+run_case table_ends           0 "^lift setting,"               ""                                   ""     -- table --lift 2 --step 90 --mm-per-pixel 1 --engine-rpm 800 -
+run_case scale_too_small      2 "^$"                           "--mm-per-pixel must be a number from 0.1 to 1, not '0.099'" "" -- diagrams --mm-per-pixel 0.099 .
+run_case scale_too_large      2 "^$"                           "--mm-per-pixel must be a number from 0.1 to 1, not '1.001'" "" -- lesson --mm-per-pixel 1.001 lesson.html
+run_case speed_too_slow       2 "^$"                           "--engine-rpm must be a number from 800 to 12000, not '799'" "" -- table --engine-rpm 799 -
+run_case speed_too_fast       2 "^$"                           "--engine-rpm must be a number from 800 to 12000, not '12001'" "" -- handout --engine-rpm 12001 h.pdf
 run_case table_stdout         0 "^lift setting,cam angle \(cam deg\),crank angle \(crank deg\),lift \(mm\)" "" "" -- table --lift 1.5 --step 30 -
 run_case table_file           0 "^$"                           ""                                   "motion.csv" -- table motion.csv
 run_case table_bad_lift       2 "^$"                           "--lift must be .* not '3'"          ""     -- table --lift 3 -

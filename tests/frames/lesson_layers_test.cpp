@@ -25,9 +25,11 @@
 #include "frames/part_layers.h"
 #include "frames/part_recording.h"
 #include "frames/part_shapes.h"
+#include "model/dynamics.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
+#include "model/units.h"
 #include "model/valve_timing.h"
 #include "picture_probes.h"
 #include "tables/motion_table.h"
@@ -357,6 +359,38 @@ TEST_F(LessonData, PlacementsReplayedFromTheDataMatchThePainters) {
       }
     }
   }
+}
+
+// At each corner of the scales and speeds the exporter accepts, the page's curves of the
+// largest lift rise through many of the readouts' last digits (too few, and the diagrams
+// show stairs and the readouts stand still), and the accelerations stay within the six
+// digits and a sign the page's diagrams have room to label.
+TEST(LessonDataAtTheEnds, CurvesStepFinelyAndStayWithinTheirLabels) {
+  constexpr qint64 kFewestSteps = 50;
+  constexpr double kRoomForAccelerationLabels = 1e5;  // m/s²: "−100000" is the widest that fits
+  for (const double mmPerPixel : {mech::kSmallestMillimetresPerPixel, mech::kLargestMillimetresPerPixel})
+    for (const double rpm : {mech::kIdleEngineRpm, mech::kHighestEngineRpm}) {
+      const QJsonObject data = QJsonDocument::fromJson(tool::lessonData({mmPerPixel, rpm})).object();
+      const int angles = data["grid"].toObject()["angles"].toInt();
+      const int lastRow = data["grid"].toObject()["settings"].toInt() - 1;
+      const QJsonObject units = data["units"].toObject();
+      for (const char* name : {"lift", "velocity", "acceleration"}) {
+        const QByteArray raw = QByteArray::fromBase64(data["motion"].toObject()[name].toString().toLatin1());
+        ASSERT_EQ(raw.size(), qsizetype(sizeof(qint32)) * angles * (lastRow + 1)) << name;
+        std::vector<qint64> curve;
+        for (int a = 0; a < angles; ++a)
+          curve.push_back(
+              qFromLittleEndian<qint32>(raw.constData() + sizeof(qint32) * size_t(lastRow * angles + a)));
+        const auto [low, high] = std::minmax_element(curve.begin(), curve.end());
+        const std::string where = std::string(name) + " at " + std::to_string(mmPerPixel) + " mm/px, " +
+                                  std::to_string(rpm) + " rpm";
+        EXPECT_GE(*high - *low, kFewestSteps) << where;
+        if (std::string(name) == "acceleration") {
+          const double unit = std::pow(10.0, units["accelerationDigits"].toInt());
+          EXPECT_LT(double(std::max(-*low, *high)) / unit, kRoomForAccelerationLabels) << where;
+        }
+      }
+    }
 }
 
 }  // namespace
