@@ -65,9 +65,7 @@ std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale) {
        "draw together as the lift falls. " +
            timing},
       {"forces", "Forces through the train at the three lift levels", kForcesChartSize,
-       [scale](QPainter& p) { paintForcesChart(p, scale); },
-       "Static forces from the kinematics, per unit valve force: the pressure angle at the cam against the usual "
-       "30° guideline, the loads at the cam, on the guide face and between the rollers, and the cam torque."},
+       [scale](QPainter& p) { paintForcesChart(p, scale); }, forcesCaption(scale)},
   };
 }
 

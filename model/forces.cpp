@@ -8,10 +8,23 @@
 
 namespace velmirun::mechanism {
 
-ForcePoint forcesAt(double controlPieceAngle, double camAngle) {
+namespace {
+
+// Rise up to the peak, fall after it; the events bound the open span.
+Stroke strokeAt(const ValveMotion& motion, const Pose& pose, double camAngle) {
+  if (pose.rollerTravel == 0.0) return Stroke::Rest;
+  const double fromOpening = wrapDegrees(camAngle - motion.opens());
+  return fromOpening <= wrapDegrees(motion.peakAngle() - motion.opens()) ? Stroke::Rise : Stroke::Fall;
+}
+
+}  // namespace
+
+ForcePoint forcesAt(const ValveMotion& motion, double camAngle) {
+  const double controlPieceAngle = motion.controlPieceAngle();
   const Pose pose = solvePose(camAngle, controlPieceAngle);
   ForcePoint point;
   point.camAngle = wrapDegrees(camAngle);
+  point.stroke = strokeAt(motion, pose, point.camAngle);
 
   // Rocker: the valve pushes the screw's lower end up (−y); the rocker roller's load acts
   // along the line of the rollers' centres (no friction). Moments about the eye balance.
@@ -39,8 +52,10 @@ ForcePoint forcesAt(double controlPieceAngle, double camAngle) {
   // The roller centre moves along the guide circle's tangent, toward growing travel.
   const Point fromCentre = pose.roller - guidePathCentre(controlPieceAngle);
   const Point travelDirection = unit(Point{fromCentre.y, -fromCentre.x});
-  point.pressureAngle =
+  // The angle between the two lines; which way the roller runs along its path gives the sign.
+  const double size =
       std::acos(std::clamp(std::abs(dot(camNormal, travelDirection)), 0.0, 1.0)) * 180.0 / std::numbers::pi;
+  point.pressureAngle = point.stroke == Stroke::Fall ? -size : size;
   return point;
 }
 
@@ -64,6 +79,8 @@ double smallestCamRadiusOfCurvature() {
   });
   return smallest;
 }
+
+double smallestPitchRadiusOfCurvature() { return smallestCamRadiusOfCurvature() + kRollerRadius; }
 
 double smallestConcaveCamRadius() {
   double smallest = 0.0;

@@ -3,9 +3,11 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
+#include <optional>
 
 #include "model/forces.h"
 #include "model/lift_setting.h"
+#include "model/mechanism.h"
 #include "model/valve_motion.h"
 
 namespace velmirun::tool {
@@ -32,26 +34,31 @@ QStringList motionTableHeader() {
           "acceleration (m/s^2)",
           "jerk (mm/cam deg^3)",
           "jerk (m/s^3)",
-          "pressure angle (deg)",
+          "pressure angle (deg; + rise; - fall; empty while shut)",
           "cam load (per unit valve force)",
           "guide face load (per unit valve force)",
           "roller load (per unit valve force)",
-          "cam torque (N mm per N valve force)"};
+          "cam torque (N mm per N valve force)",
+          "smallest convex radius of the cam (mm)",
+          "intermediate roller radius (mm)",
+          "smallest concave radius of the cam (mm)"};
 }
 
 std::vector<MotionRow> motionTable(const std::vector<double>& settings, double stepDegrees,
                                    const mech::PhysicalScale& scale) {
   std::vector<MotionRow> rows;
   const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
+  const double convex = scale.liftMm(mech::smallestCamRadiusOfCurvature());
+  const double roller = scale.liftMm(mech::kRollerRadius);
+  const double concave = scale.liftMm(mech::smallestConcaveCamRadius());
   for (const double setting : settings) {
-    const double controlPiece = mech::controlPieceAngleForSetting(setting);
-    const mech::ValveMotion motion(controlPiece);
+    const mech::ValveMotion motion(mech::controlPieceAngleForSetting(setting));
     std::vector<int> steps(size_t(count), 0);
     for (int i = 0; i < count; ++i) steps[size_t(i)] = i;
     const QList<MotionRow> block = QtConcurrent::blockingMapped<QList<MotionRow>>(steps, [&](int i) {
       const double angle = i * stepDegrees;
       const mech::MotionPoint point = motion.at(angle);
-      const mech::ForcePoint forces = mech::forcesAt(controlPiece, angle);
+      const mech::ForcePoint forces = mech::forcesAt(motion, angle);
       return MotionRow{setting,
                        angle,
                        mech::crankDegrees(angle),
@@ -62,11 +69,15 @@ std::vector<MotionRow> motionTable(const std::vector<double>& settings, double s
                        scale.accelerationMetresPerSecond2(point.acceleration),
                        scale.jerkMmPerDegree3(point.jerk),
                        scale.jerkMetresPerSecond3(point.jerk),
+                       forces.stroke != mech::Stroke::Rest,
                        forces.pressureAngle,
                        forces.camLoad,
                        forces.guideLoad,
                        forces.rollerLoad,
-                       scale.liftMm(forces.camTorque)};
+                       scale.liftMm(forces.camTorque),
+                       convex,
+                       roller,
+                       concave};
     });
     rows.insert(rows.end(), block.begin(), block.end());
   }
@@ -76,24 +87,27 @@ std::vector<MotionRow> motionTable(const std::vector<double>& settings, double s
 QByteArray motionTableCsv(const std::vector<MotionRow>& rows) {
   QByteArray csv = motionTableHeader().join(',').toUtf8() + '\n';
   for (const MotionRow& r : rows) {
-    const double fields[] = {r.setting,
-                             r.camAngle,
-                             r.crankAngle,
-                             r.liftMm,
-                             r.velocityMmPerDeg,
-                             r.velocityMPerS,
-                             r.accelerationMmPerDeg2,
-                             r.accelerationMPerS2,
-                             r.jerkMmPerDeg3,
-                             r.jerkMPerS3,
-                             r.pressureAngle,
-                             r.camLoad,
-                             r.guideLoad,
-                             r.rollerLoad,
-                             r.camTorqueMm};
+    const std::optional<double> fields[] = {r.setting,
+                                            r.camAngle,
+                                            r.crankAngle,
+                                            r.liftMm,
+                                            r.velocityMmPerDeg,
+                                            r.velocityMPerS,
+                                            r.accelerationMmPerDeg2,
+                                            r.accelerationMPerS2,
+                                            r.jerkMmPerDeg3,
+                                            r.jerkMPerS3,
+                                            r.open ? std::optional(r.pressureAngle) : std::nullopt,
+                                            r.camLoad,
+                                            r.guideLoad,
+                                            r.rollerLoad,
+                                            r.camTorqueMm,
+                                            r.smallestConvexRadiusMm,
+                                            r.rollerRadiusMm,
+                                            r.smallestConcaveRadiusMm};
     for (size_t i = 0; i < std::size(fields); ++i) {
       if (i > 0) csv += ',';
-      csv += motionTableNumber(fields[i]);
+      if (fields[i]) csv += motionTableNumber(*fields[i]);
     }
     csv += '\n';
   }

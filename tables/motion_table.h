@@ -24,11 +24,16 @@ struct MotionRow {
   double accelerationMPerS2 = 0.0;
   double jerkMmPerDeg3 = 0.0;
   double jerkMPerS3 = 0.0;
-  double pressureAngle = 0.0;  // degrees
+  bool open = false;           // the valve off its seat, so the pressure angle applies
+  double pressureAngle = 0.0;  // degrees, + while the cam lifts, - while it lets the train down
   double camLoad = 0.0;        // per unit valve force
   double guideLoad = 0.0;
   double rollerLoad = 0.0;
   double camTorqueMm = 0.0;  // N·mm per N of valve force
+  // The cam's curvature against the roller, the same on every row, mm.
+  double smallestConvexRadiusMm = 0.0;
+  double rollerRadiusMm = 0.0;
+  double smallestConcaveRadiusMm = 0.0;
 };
 
 // The columns' names with their units, in the order of MotionRow's fields.
@@ -43,7 +48,8 @@ std::vector<MotionRow> motionTable(const std::vector<double>& settings, double s
 // with the model to about 1e-10, with a point for decimals.
 QByteArray motionTableNumber(double value);
 
-// The rows as CSV: a header line, then one line per row, "\n" line ends.
+// The rows as CSV: a header line, then one line per row, "\n" line ends. The pressure angle
+// is left empty where the valve is shut.
 QByteArray motionTableCsv(const std::vector<MotionRow>& rows);
 
 }  // namespace velmirun::tool

@@ -176,7 +176,8 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
     lift.addExactly(lastDigits(r.liftMm, kLiftDigits));
     velocity.addExactly(lastDigits(r.velocityMPerS, kVelocityDigits));
     acceleration.addExactly(lastDigits(r.accelerationMPerS2, kAccelerationDigits));
-    pressureAngle.addExactly(lastDigits(r.pressureAngle, kPressureAngleDigits));
+    // The page reads the angle's size over the whole turn.
+    pressureAngle.addExactly(lastDigits(std::abs(r.pressureAngle), kPressureAngleDigits));
   }
 
   IntTable<qint16> rollerX, rollerY, axleX, axleY, swing;

@@ -84,6 +84,41 @@ TEST(CamOutline, DrawnOutlineLiesOnTheProfileAndIsConvexAtTheNose) {
   EXPECT_TRUE(smallestConcaveCamRadius() == 0.0 || smallestConcaveCamRadius() > 4.0 * kRollerRadius);
 }
 
+// Signed radius of the circle through three points, px: positive where the outline turns the
+// way the whole outline does (convex), negative where it turns back (concave).
+double circleRadius(Point a, Point b, Point c, double turn) {
+  const double twiceArea = cross(b - a, c - a);
+  return turn * length(b - a) * length(c - b) * length(a - c) / (2.0 * twiceArea);
+}
+
+TEST(CamOutline, RadiiOfCurvatureAgreeWithCirclesThroughNeighbouringOutlinePoints) {
+  // 0.01° apart round the outline, drawn with the nose anywhere: the smallest circle on the
+  // bulging side and on the hollow side, against the model's radii from the pitch curve's
+  // derivatives. Points this close hold the circle to about 1e-6 px; the model's search
+  // steps 0.0102°, so its smallest values agree to 1e-3 px.
+  const std::vector<Point> outline = camOutline(37.0, 36000);
+  const size_t n = outline.size();
+  const double turn = cross(outline[1] - outline[0], outline[2] - outline[1]) > 0.0 ? 1.0 : -1.0;
+  double convex = 1e9, concave = 1e9;
+  for (size_t i = 0; i < n; ++i) {
+    const double r = circleRadius(outline[i], outline[(i + 1) % n], outline[(i + 2) % n], turn);
+    if (r > 0.0) convex = std::min(convex, r);
+    if (r < 0.0) concave = std::min(concave, -r);
+  }
+  EXPECT_NEAR(convex, smallestCamRadiusOfCurvature(), 1e-3);
+  EXPECT_NEAR(concave, smallestConcaveCamRadius(), 1e-3);
+  EXPECT_NEAR(smallestPitchRadiusOfCurvature(), convex + kRollerRadius, 1e-3);
+
+  // At the default scale, the figures the chart, the table and the handout state: the convex
+  // radius is smaller than the roller's, but the roller centre's path bends more gently
+  // than the roller, so the outline has no undercut; a grinding wheel fits the flanks.
+  const PhysicalScale scale = defaultPhysicalScale();
+  EXPECT_NEAR(scale.liftMm(smallestCamRadiusOfCurvature()), 8.43, 0.005);
+  EXPECT_NEAR(scale.liftMm(kRollerRadius), 9.81, 0.005);
+  EXPECT_NEAR(scale.liftMm(smallestConcaveCamRadius()), 119.4, 0.05);
+  EXPECT_GT(smallestPitchRadiusOfCurvature(), kRollerRadius);
+}
+
 TEST(Durations, CrossingsOfALiftThresholdLieInsideTheEventAndHoldTheThreshold) {
   for (int level = 0; level < 3; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -111,24 +146,24 @@ TEST(Durations, CrossingsOfALiftThresholdLieInsideTheEventAndHoldTheThreshold) {
 class VirtualWork : public ::testing::TestWithParam<double> {};
 
 TEST_P(VirtualWork, CamTorqueTimesTurnEqualsValveForceTimesLift) {
-  const double controlPiece = controlPieceAngleForSetting(GetParam());
-  const ValveMotion motion(controlPiece);
+  const ValveMotion motion(controlPieceAngleForSetting(GetParam()));
   const double half = 1e-3;  // degrees
   const double turn = 2.0 * half * std::numbers::pi / 180.0;
   for (double a = motion.opens() + 2.0; a < motion.closes() - 2.0; a += 7.3) {
-    const ForcePoint f = forcesAt(controlPiece, a);
+    const ForcePoint f = forcesAt(motion, a);
     const double work = motion.lift(a + half) - motion.lift(a - half);
     EXPECT_NEAR(f.camTorque * turn, work, 1e-6 * std::abs(work)) << a;
   }
   // At rest the base circle pushes through the axis: no torque.
-  EXPECT_NEAR(forcesAt(controlPiece, motion.closes() + 30.0).camTorque, 0.0, 1e-9);
+  EXPECT_NEAR(forcesAt(motion, motion.closes() + 30.0).camTorque, 0.0, 1e-9);
 }
 
 TEST_P(VirtualWork, LoadsOnEachBodyBalance) {
   const double controlPiece = controlPieceAngleForSetting(GetParam());
+  const ValveMotion motion(controlPiece);
   for (double a = 40.0; a < 230.0; a += 9.1) {
     SCOPED_TRACE("cam " + std::to_string(a));
-    const ForcePoint f = forcesAt(controlPiece, a);
+    const ForcePoint f = forcesAt(motion, a);
     const Pose pose = solvePose(a, controlPiece);
     // Intermediate roller: cam, guide and rocker roller loads sum to nothing.
     const Point sum = f.onRollerFromCam + f.onRollerFromGuide + f.onRollerFromRocker;
@@ -140,12 +175,50 @@ TEST_P(VirtualWork, LoadsOnEachBodyBalance) {
     const double moment = cross(pose.rockerRollerAxle - kRockerEye, f.onRollerFromRocker * -1.0) +
                           cross(pose.screwLowerEnd - kRockerEye, Point{0.0, -1.0});
     EXPECT_NEAR(moment, 0.0, 1e-9);
-    // Parts press, they never pull; the pressure angle is an angle between directions.
+    // Parts press, they never pull; the pressure angle is an angle between two lines.
     EXPECT_GT(f.camLoad, 0.0);
     EXPECT_GT(f.rollerLoad, 0.0);
-    EXPECT_GE(f.pressureAngle, 0.0);
-    EXPECT_LT(f.pressureAngle, 90.0);
+    EXPECT_LT(std::abs(f.pressureAngle), 90.0);
   }
+}
+
+TEST_P(VirtualWork, PressureAngleIsPositiveOnTheRiseNegativeOnTheFallAndAbsentInTheRest) {
+  // The stroke from the lift itself, by differences across each angle, not from the peak
+  // the motion finds; the last 0.01° either side of the peak and of the events are left
+  // to the differences' own doubt.
+  const ValveMotion motion(controlPieceAngleForSetting(GetParam()));
+  int rising = 0, falling = 0, resting = 0;
+  for (double a = 0.0; a < 360.0; a += 0.25) {
+    SCOPED_TRACE("cam " + std::to_string(a));
+    const ForcePoint f = forcesAt(motion, a);
+    const double slope = motion.lift(a + 0.005) - motion.lift(a - 0.005);
+    const double nearest = std::min(
+        {std::abs(a - motion.opens()), std::abs(a - motion.closes()), std::abs(a - motion.peakAngle())});
+    if (nearest < 0.01) continue;
+    if (a < motion.opens() || a > motion.closes()) {
+      EXPECT_EQ(f.stroke, Stroke::Rest);
+      EXPECT_EQ(motion.lift(a), 0.0);
+      ++resting;
+    } else if (slope > 0.0) {
+      EXPECT_EQ(f.stroke, Stroke::Rise);
+      EXPECT_GE(f.pressureAngle, 0.0);
+      ++rising;
+    } else {
+      EXPECT_EQ(f.stroke, Stroke::Fall);
+      EXPECT_LE(f.pressureAngle, 0.0);
+      ++falling;
+    }
+  }
+  EXPECT_GT(rising, 200);
+  EXPECT_GT(falling, 200);
+  EXPECT_GT(resting, 600);
+  // The sign turns over at the peak, where the roller turns back along its path; the size
+  // does not change across it.
+  const ForcePoint before = forcesAt(motion, motion.peakAngle() - 1e-6);
+  const ForcePoint after = forcesAt(motion, motion.peakAngle() + 1e-6);
+  EXPECT_EQ(before.stroke, Stroke::Rise);
+  EXPECT_EQ(after.stroke, Stroke::Fall);
+  EXPECT_NEAR(before.pressureAngle, -after.pressureAngle, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(LiftSettings, VirtualWork, ::testing::Values(0.0, 0.5, 1.0, 1.5, 2.0));

@@ -114,7 +114,7 @@ TEST(MotionTable, ReadBackItHoldsTheModelsValuesInTheUnitsItsHeaderNames) {
       csvLines(tool::motionTableCsv(tool::motionTable({0.0, 1.5, 2.0}, 7.5, scale)));
   ASSERT_EQ(lines.size(), 1u + 3u * 48u);
   const QList<QByteArray>& header = lines.front();
-  ASSERT_EQ(header.size(), 15);
+  ASSERT_EQ(header.size(), 18);
   for (const auto& [column, unit] : std::vector<std::pair<int, QByteArray>>{{1, "(cam deg)"},
                                                                             {2, "(crank deg)"},
                                                                             {3, "(mm)"},
@@ -122,28 +122,40 @@ TEST(MotionTable, ReadBackItHoldsTheModelsValuesInTheUnitsItsHeaderNames) {
                                                                             {5, "(m/s)"},
                                                                             {7, "(m/s^2)"},
                                                                             {9, "(m/s^3)"},
-                                                                            {10, "(deg)"},
-                                                                            {11, "per unit valve force"}})
+                                                                            {10, "(deg"},
+                                                                            {11, "per unit valve force"},
+                                                                            {15, "(mm)"},
+                                                                            {16, "(mm)"},
+                                                                            {17, "(mm)"}})
     EXPECT_TRUE(header[column].contains(unit))
         << header[column].toStdString() << " lacks " << unit.toStdString();
 
   const auto near = [](double got, double want) {
     return std::abs(got - want) <= 1e-10 * std::max(1.0, std::abs(want));
   };
+  int shut = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
     const QList<QByteArray>& f = lines[i];
-    ASSERT_EQ(f.size(), 15) << "line " << i;
+    ASSERT_EQ(f.size(), 18) << "line " << i;
     std::vector<double> v;
     for (const QByteArray& field : f) {
       bool ok = false;
       v.push_back(field.toDouble(&ok));
-      ASSERT_TRUE(ok) << "line " << i << ": '" << field.toStdString() << "'";
+      ASSERT_TRUE(ok || (field.isEmpty() && v.size() == 11))
+          << "line " << i << ": '" << field.toStdString() << "'";
     }
     const double setting = v[0], angle = v[1];
     EXPECT_DOUBLE_EQ(angle, 7.5 * double((i - 1) % 48));
-    const double controlPiece = mechanism::controlPieceAngleForSetting(setting);
-    const mechanism::MotionPoint m = mechanism::ValveMotion(controlPiece).at(angle);
-    const mechanism::ForcePoint f2 = mechanism::forcesAt(controlPiece, angle);
+    const mechanism::ValveMotion motion(mechanism::controlPieceAngleForSetting(setting));
+    const mechanism::MotionPoint m = motion.at(angle);
+    const mechanism::ForcePoint f2 = mechanism::forcesAt(motion, angle);
+    // The pressure angle is left out exactly where the valve is shut.
+    const bool open = angle > motion.opens() && angle < motion.closes();
+    EXPECT_EQ(f[10].isEmpty(), !open) << "line " << i;
+    if (!open) {
+      v[10] = f2.pressureAngle;
+      ++shut;
+    }
     const double want[] = {setting,
                            angle,
                            2.0 * angle,
@@ -158,11 +170,15 @@ TEST(MotionTable, ReadBackItHoldsTheModelsValuesInTheUnitsItsHeaderNames) {
                            f2.camLoad,
                            f2.guideLoad,
                            f2.rollerLoad,
-                           0.05 * f2.camTorque};
-    for (int c = 0; c < 15; ++c)
+                           0.05 * f2.camTorque,
+                           0.05 * mechanism::smallestCamRadiusOfCurvature(),
+                           0.05 * mechanism::kRollerRadius,
+                           0.05 * mechanism::smallestConcaveCamRadius()};
+    for (int c = 0; c < 18; ++c)
       EXPECT_PRED2(near, v[size_t(c)], want[c])
           << header[c].toStdString() << " at setting " << setting << ", " << angle << "°";
   }
+  EXPECT_GT(shut, 3 * 20);
 }
 
 TEST(MotionTable, TrainColumnsHoldTheLoadsInMotionAtTheTablesSpeedAndScale) {
@@ -176,10 +192,10 @@ TEST(MotionTable, TrainColumnsHoldTheLoadsInMotionAtTheTablesSpeedAndScale) {
       tool::motionTable(settings, 30.0, scale), tool::trainTable(settings, 30.0, scale, inputs)));
   ASSERT_EQ(lines.size(), 1u + 2u * 12u);
   const QList<QByteArray>& header = lines.front();
-  ASSERT_EQ(header.size(), 25);
-  EXPECT_EQ(header[14], "cam torque (N mm per N valve force)") << "the motion's columns come first";
+  ASSERT_EQ(header.size(), 28);
+  EXPECT_EQ(header[17], "smallest concave radius of the cam (mm)") << "the motion's columns come first";
   for (const auto& [column, unit] : std::vector<std::pair<int, QByteArray>>{
-           {15, "(N)"}, {18, "(N)"}, {20, "(MPa)"}, {22, "(MPa)"}, {23, "(N m)"}, {24, "(engine rpm)"}})
+           {18, "(N)"}, {21, "(N)"}, {23, "(MPa)"}, {25, "(MPa)"}, {26, "(N m)"}, {27, "(engine rpm)"}})
     EXPECT_TRUE(header[column].contains(unit))
         << header[column].toStdString() << " lacks " << unit.toStdString();
 
@@ -190,7 +206,7 @@ TEST(MotionTable, TrainColumnsHoldTheLoadsInMotionAtTheTablesSpeedAndScale) {
   const double floatSpeeds[] = {trains[0].floatSpeed().engineRpm, trains[1].floatSpeed().engineRpm};
   for (size_t i = 1; i < lines.size(); ++i) {
     const QList<QByteArray>& f = lines[i];
-    ASSERT_EQ(f.size(), 25) << "line " << i;
+    ASSERT_EQ(f.size(), 28) << "line " << i;
     const double setting = f[0].toDouble(), angle = f[1].toDouble();
     const size_t block = (i - 1) / 12;
     ASSERT_EQ(setting, settings[block]);
@@ -202,11 +218,11 @@ TEST(MotionTable, TrainColumnsHoldTheLoadsInMotionAtTheTablesSpeedAndScale) {
                            stresses.rollersMPa,     stresses.guideMPa,      p.torqueNm(5200.0),
                            floatSpeeds[block]};
     for (int c = 0; c < 10; ++c)
-      EXPECT_NEAR(f[15 + c].toDouble(), want[c], 1e-9 * std::max(1.0, std::abs(want[c])))
-          << header[15 + c].toStdString() << " at setting " << setting << ", " << angle << "°";
+      EXPECT_NEAR(f[18 + c].toDouble(), want[c], 1e-9 * std::max(1.0, std::abs(want[c])))
+          << header[18 + c].toStdString() << " at setting " << setting << ", " << angle << "°";
     // At rest the valve carries the spring's preload: the stronger spring shows.
     if (angle == 0.0) {
-      EXPECT_DOUBLE_EQ(f[15].toDouble(), 260.0);
+      EXPECT_DOUBLE_EQ(f[18].toDouble(), 260.0);
     }
   }
 }
@@ -226,7 +242,7 @@ TEST(MotionTable, DecimalPointsWhateverTheLocale) {
   QLocale::setDefault(qtBefore);
   std::locale::global(before);
   EXPECT_EQ(german, plain);
-  for (const auto& fields : csvLines(german)) EXPECT_EQ(fields.size(), 15);
+  for (const auto& fields : csvLines(german)) EXPECT_EQ(fields.size(), 18);
   EXPECT_TRUE(german.contains('.')) << "the table has fractions, written with a point";
 }
 

@@ -130,11 +130,11 @@ grep -q "default-src 'none'" "$lesson" || { echo "FAIL lesson_file: no content p
 ! grep -qE "(src|href|url)[=(][\"']?(https?:|//)" "$lesson" || { echo "FAIL lesson_file: names an outside address"; failures=$((failures + 1)); }
 grep -q '"engineRpm":6000' "$work/lesson_stdout.out" || { echo "FAIL lesson_stdout: not written for 6000 rpm"; failures=$((failures + 1)); }
 
-# The table: one header and 360 rows per level, 25 fields each, decimal points only, in any
+# The table: one header and 360 rows per level, 28 fields each, decimal points only, in any
 # locale the system has.
 csv="$work/table_file/motion.csv"
 [[ $(wc -l <"$csv") -eq 1081 ]] || { echo "FAIL table_file: $(wc -l <"$csv") lines, expected 1081"; failures=$((failures + 1)); }
-awk -F, '{ if (NF != 25) bad++ } END { exit bad > 0 }' "$csv" || { echo "FAIL table_file: a row without 25 fields"; failures=$((failures + 1)); }
+awk -F, '{ if (NF != 28) bad++ } END { exit bad > 0 }' "$csv" || { echo "FAIL table_file: a row without 28 fields"; failures=$((failures + 1)); }
 for loc in de_DE.UTF-8 de_DE.utf8 fr_FR.UTF-8; do
   if locale -a 2>/dev/null | grep -qix "${loc/UTF-8/utf8}"; then
     LC_ALL=$loc "$tool" table "$work/table_file/motion-$loc.csv" &&
@@ -145,15 +145,15 @@ done
 "$tool" table --lift 2 --step 45 - >"$work/table_3000.csv"
 "$tool" table --lift 2 --step 45 --engine-rpm 6000 - >"$work/table_6000.csv"
 paste -d, "$work/table_3000.csv" "$work/table_6000.csv" | awk -F, 'NR > 1 {
-    if ($5 != $30 || ($6 == 0 ? $31 != 0 : ($31 / $6 < 1.999999 || $31 / $6 > 2.000001))) bad++ }
+    if ($5 != $33 || ($6 == 0 ? $34 != 0 : ($34 / $6 < 1.999999 || $34 / $6 > 2.000001))) bad++ }
   END { exit bad > 0 }' || { echo "FAIL table: --engine-rpm does not scale the velocity"; failures=$((failures + 1)); }
 # A stronger valve spring leaves the motion's columns alone, raises the valve load and the
 # float speed.
 "$tool" table --lift 2 --step 45 --spring-preload 300 - >"$work/table_300N.csv"
-cmp -s <(cut -d, -f1-15 "$work/table_3000.csv") <(cut -d, -f1-15 "$work/table_300N.csv") ||
+cmp -s <(cut -d, -f1-18 "$work/table_3000.csv") <(cut -d, -f1-18 "$work/table_300N.csv") ||
   { echo "FAIL table: --spring-preload changes the motion"; failures=$((failures + 1)); }
 paste -d, "$work/table_3000.csv" "$work/table_300N.csv" | awk -F, 'NR > 1 {
-    if (!($41 > $16 + 79.999 && $41 < $16 + 80.001 && $50 > $25)) bad++ }
+    if (!($47 > $19 + 79.999 && $47 < $19 + 80.001 && $56 > $28)) bad++ }
   END { exit bad > 0 }' || { echo "FAIL table: --spring-preload does not raise the valve load and float speed"; failures=$((failures + 1)); }
 
 # The handout: A4 pages, each with its title; page 1 names the parts and states the principle.

@@ -237,7 +237,7 @@ TEST_F(LessonData, MotionValuesAreTheTablesRoundedToTheShownDigit) {
     for (const int angle : {0, 59, 100, 135, 211, 300}) {
       const size_t at = size_t(row * 360 + angle);
       EXPECT_EQ(lift[at], std::llround(rows[size_t(angle)].liftMm * 100)) << setting << " " << angle;
-      EXPECT_NEAR(double(pressure[at]) / 10, rows[size_t(angle)].pressureAngle, 0.05 + 1e-9);
+      EXPECT_NEAR(double(pressure[at]) / 10, std::abs(rows[size_t(angle)].pressureAngle), 0.05 + 1e-9);
     }
   }
 }

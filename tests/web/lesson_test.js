@@ -165,10 +165,13 @@ function tableRows() {
       pressure: column("pressure angle"),
     };
     for (const line of lines.slice(1)) {
-      const f = line.split(",").map(Number);
+      const fields = line.split(",");
+      const f = fields.map(Number);
+      // The table leaves the pressure angle out while the valve is shut and signs it by the
+      // stroke; the page reads its size.
       rows.set(`${f[at.setting]} ${f[at.angle]}`, {
         crank: f[at.crank], lift: f[at.lift], velocity: f[at.velocity], acceleration: f[at.acceleration],
-        pressure: f[at.pressure],
+        pressure: fields[at.pressure] === "" ? null : Math.abs(f[at.pressure]),
       });
     }
   }
@@ -199,8 +202,10 @@ test("one model: the readouts equal the exporter's table to their last digit", a
       assert.equal(shownNumber(await readout(page, "r-velocity")), asShown(row.velocity, 2), `velocity at ${where}`);
       assert.equal(shownNumber(await readout(page, "r-acceleration")), asShown(row.acceleration, 0),
                    `acceleration at ${where}`);
-      assert.equal(shownNumber(await readout(page, "r-pressure")), asShown(row.pressure, 1),
-                   `pressure angle at ${where}`);
+      if (row.pressure !== null) {
+        assert.equal(shownNumber(await readout(page, "r-pressure")), asShown(row.pressure, 1),
+                     `pressure angle at ${where}`);
+      }
       checked += 1;
     }
   }
