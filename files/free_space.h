@@ -13,8 +13,4 @@ namespace velmirun::tool {
 // takes it); nothing when the system cannot say.
 std::optional<std::uint64_t> freeBytesIn(const QByteArray& dir);
 
-// The folder a file written at `path` lands in, for freeBytesIn: the part before the last
-// slash ("/" for a file at the root, "." for a bare name).
-QByteArray folderOf(const QByteArray& path);
-
 }  // namespace velmirun::tool

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "files/folder_paths.h"
 #include "files/free_space.h"
 #include "formats/animation_writer.h"
 #include "frames/frame_renderer.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "files/folder_paths.h"
 #include "files/free_space.h"
 #include "formats/animation_writer.h"
 #include "model/lift_setting.h"
