@@ -54,6 +54,8 @@ double Pose::pushDirection() const {
 
 double Pose::screwDrop() const { return screwLowerEnd.y - kScrewLowerEndAtRest.y; }
 
+double Pose::screwSlide() const { return screwLowerEnd.x - kScrewLowerEndAtRest.x; }
+
 double camAngleForPhase(int phase) { return kCamAngleAtPhaseZero + kCamDegreesPerPhase * phase; }
 
 double controlPieceAngleForLevel(int level) { return kControlPieceAngles[level]; }
@@ -166,6 +168,12 @@ Point inCamFrame(Point p, double camAngle) { return rotateAbout(p, kCamAxis, -ca
 Point outwardNormal(const PitchCurvePoint& c) { return Point{c.d1.y, -c.d1.x} * (1.0 / length(c.d1)); }
 
 }  // namespace
+
+double camLawRise(double u) {
+  double h = 0.0, dh = 0.0, ddh = 0.0;
+  motionLaw().evaluate(std::clamp(u, 0.0, 1.0), h, dh, ddh);
+  return h;
+}
 
 PitchRadius camPitchRadius(double fromNose) {
   const double offset = std::abs(signedDegrees(fromNose));
