@@ -46,8 +46,8 @@ TEST(FixedCam, KeepsTheSettingsPeakAndItsSpanAboveTheMatchedLift) {
   } cases[] = {{2.0, 0.0}, {1.0, 0.0}, {2.0, 0.5}, {0.5, 0.9}};
   for (const auto& c : cases) {
     const ValveMotion motion(controlPieceAngleForSetting(c.setting));
-    const double liftPx = c.liftShareOfPeak > 0.0 ? motion.peakLift() * c.liftShareOfPeak
-                                                  : scale.liftPx(kWorkingLiftMm);
+    const double liftPx =
+        c.liftShareOfPeak > 0.0 ? motion.peakLift() * c.liftShareOfPeak : scale.liftPx(kWorkingLiftMm);
     ASSERT_LT(liftPx, motion.peakLift());
     const FixedCam cam = fixedCamMatching(motion, liftPx);
     const std::string where = "setting " + std::to_string(c.setting) + ", lift " + std::to_string(liftPx);
