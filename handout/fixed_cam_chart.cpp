@@ -43,7 +43,8 @@ void paintComparison(QPainter& p, const mech::PhysicalScale& scale) {
   const double from = std::min(opens, fixed.peakAngle - fixed.halfAngle);
   const double to = std::max(closes, fixed.peakAngle + fixed.halfAngle);
   const double peakMm = scale.liftMm(motion.peakLift());
-  const PlotAxes axes(QRectF(110, 84, kChartSize.width() - 200, 470), niceRange(from - 10.0, to + 10.0, 8),
+  const AxisRange shown = niceRange(from - 10.0, to + 10.0, 8);
+  const PlotAxes axes(QRectF(110, 84, kChartSize.width() - 200, 470), shown,
                       niceRange(0.0, peakMm * 1.05, 5));
   axes.draw(p, "cam angle, cam degrees", "valve lift, mm");
   axes.drawCrankDegrees(p);
@@ -56,7 +57,6 @@ void paintComparison(QPainter& p, const mech::PhysicalScale& scale) {
   const double matchY = axes.at(0.0, matchMm).y();
   p.drawLine(QPointF(left, matchY), QPointF(right, matchY));
   p.restore();
-  const AxisRange shown = niceRange(from - 10.0, to + 10.0, 8);
   axes.curve(
       p, variable, shown.from, shown.to, kCurveSteps, [&](double a) { return scale.liftMm(motion.lift(a)); },
       2.5);

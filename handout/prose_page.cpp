@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 
-#include <algorithm>
 #include <cmath>
 
 #include "charts/plot_axes.h"
@@ -21,49 +20,39 @@ constexpr double kFootHeight = 36.0;  // two lines
 constexpr double kFootGap = 12.0;
 constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
+double footTop() { return kProsePageSize.height() - kFootHeight - kFootGap; }
+
 double columnWidth() { return (kProsePageSize.width() - 2 * kMargin - kColumnGap) / 2; }
 
-// Lays out one column from the top; draws it when `draw` is set. Returns its bottom.
-double layColumn(QPainter& p, const std::vector<ProseSection>& sections, double left, bool draw) {
+// One column from the top down, each paragraph in the height its wrapped lines take.
+void paintColumn(QPainter& p, const std::vector<ProseSection>& sections, double left) {
   const double width = columnWidth();
   double y = kTop;
   for (const ProseSection& section : sections) {
     p.setFont(plotFont(17, true));
-    if (draw)
-      p.drawText(QRectF(left, y, width, kHeadingHeight), Qt::AlignLeft | Qt::AlignVCenter, section.heading);
+    p.drawText(QRectF(left, y, width, kHeadingHeight), Qt::AlignLeft | Qt::AlignVCenter, section.heading);
     y += kHeadingHeight + 2;
     p.setFont(plotFont(14.5));
     const QFontMetricsF metrics(p.font(), p.device());
     for (const QString& paragraph : section.paragraphs) {
       const double height = metrics.boundingRect(QRectF(left, y, width, 1e6), kFlags, paragraph).height();
-      if (draw) p.drawText(QRectF(left, y, width, height + 2), kFlags, paragraph);
+      p.drawText(QRectF(left, y, width, height + 2), kFlags, paragraph);
       y += height + kParagraphGap;
     }
     y += kSectionGap;
   }
-  return y;
 }
 
 }  // namespace
-
-double proseFootTop() { return kProsePageSize.height() - kFootHeight - kFootGap; }
-
-double proseColumnsBottom(QPainter& painter, const ProsePage& page) {
-  painter.save();
-  const double bottom = std::max(layColumn(painter, page.left, kMargin, false),
-                                 layColumn(painter, page.right, kMargin + columnWidth() + kColumnGap, false));
-  painter.restore();
-  return bottom;
-}
 
 void paintProsePage(QPainter& p, const ProsePage& page) {
   p.save();
   beginChart(p, kProsePageSize, page.title, page.subtitle);
   p.setPen(Qt::black);
-  layColumn(p, page.left, kMargin, true);
-  layColumn(p, page.right, kMargin + columnWidth() + kColumnGap, true);
+  paintColumn(p, page.left, kMargin);
+  paintColumn(p, page.right, kMargin + columnWidth() + kColumnGap);
   p.setFont(plotFont(12));
-  p.drawText(QRectF(kMargin, proseFootTop(), kProsePageSize.width() - 2 * kMargin, kFootHeight), kFlags,
+  p.drawText(QRectF(kMargin, footTop(), kProsePageSize.width() - 2 * kMargin, kFootHeight), kFlags,
              page.foot);
   p.restore();
 }

@@ -31,11 +31,6 @@ struct ProsePage {
 
 void paintProsePage(QPainter& painter, const ProsePage& page);
 
-// The bottom of the taller column as laid out, in page units: it must stay above the foot.
-double proseColumnsBottom(QPainter& painter, const ProsePage& page);
-// Where the foot line starts, in page units.
-double proseFootTop();
-
 // A number as the prose gives it, with `decimals` digits after the point and "−" for minus.
 QString proseNumber(double value, int decimals);
 // The value as proseNumber shows it, for arithmetic the prose works on shown figures.
