@@ -117,7 +117,7 @@ ProsePage assumptionsPage(const mech::PhysicalScale& scale) {
        {"Lift: how far the valve stands off its seat, in millimetres; here the drop of the screw's end.",
         QString(
             "Velocity, acceleration and jerk: the first, second and third rate of change of the lift with "
-            "the cam angle, in mm/°, mm/°² and mm/°³. They depend on the shape of the cam alone. For rates "
+            "the cam angle, in mm/°, mm/°² and mm/°³. They depend on the geometry alone, the cam and the setting, not on the speed. For rates "
             "in time multiply once, twice or three times by the cam's speed: at %1 rpm engine speed the "
             "camshaft turns %2 cam degrees per second.")
             .arg(proseNumber(scale.engineRpm, 0), proseNumber(scale.camDegreesPerSecond(), 0)),
@@ -133,7 +133,7 @@ ProsePage assumptionsPage(const mech::PhysicalScale& scale) {
             .arg(mm(scale.liftMm(mech::smallestCamRadiusOfCurvature())), concaveText(scale)),
         "Float: the valve leaving its drive. Around the peak the valve's acceleration is negative (it slows "
         "on the way up and is pulled back down after): its inertia pulls it away from the rocker, and that pull grows with the square of the speed; when it exceeds the "
-        "spring's force, the valve floats, overshoots and hits its seat late. The spring margin is the share "
+        "spring's force, the valve floats: it leaves the rocker and no longer follows the cam, and the model stops there. The spring margin is the share "
         "of the spring's force left after the inertia: 1 at standstill, 0 where the valve floats."}},
   };
   return page;

@@ -143,7 +143,8 @@ paste -d, "$work/table_3000.csv" "$work/table_300N.csv" | awk -F, 'NR > 1 {
     if (!($41 > $16 + 79.999 && $41 < $16 + 80.001 && $50 > $25)) bad++ }
   END { exit bad > 0 }' || { echo "FAIL table: --spring-preload does not raise the valve load and float speed"; failures=$((failures + 1)); }
 
-# The handout: A4 pages, each with its title; page 1 names the parts and states the principle.
+# The handout: A4 pages, each with its title (the typesetter's ligatures spelt out); page 1
+# names the parts and states the principle.
 if command -v pdfinfo >/dev/null; then
   pdf="$work/handout/velmirun.pdf"
   info=$(pdfinfo "$pdf")
@@ -155,7 +156,7 @@ if command -v pdfinfo >/dev/null; then
                "Valve lift, velocity, acceleration and jerk" "Valve lift at nine lift settings" \
                "Constant duration, variable lift" "Forces through the train" \
                "A fixed cam beside the variable train" "The train in motion" "Exercises"; do
-    pdftotext -f $page -l $page "$pdf" - | grep -q "$title" ||
+    pdftotext -f $page -l $page "$pdf" - | sed 's/ﬁ/fi/g; s/ﬂ/fl/g; s/ﬀ/ff/g' | grep -q "$title" ||
       { echo "FAIL handout: page $page lacks '$title'"; failures=$((failures + 1)); }
     page=$((page + 1))
   done
