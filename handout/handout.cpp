@@ -13,7 +13,13 @@
 #include "charts/diagrams.h"
 #include "charts/plot_axes.h"
 #include "frames/frame_renderer.h"
+#include "handout/assumptions_page.h"
+#include "handout/dynamics_page.h"
+#include "handout/exercises_page.h"
+#include "handout/fixed_cam_chart.h"
+#include "handout/prose_page.h"
 #include "handout/schematic.h"
+#include "handout/worked_example.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
 #include "model/page_size.h"
@@ -75,6 +81,11 @@ constexpr double kCaptionHeight = kResolution * 0.75;
 constexpr double kCaptionInset = kResolution * 0.4;  // either side
 constexpr double kCaptionGap = kResolution * 0.08;   // above
 
+// A page of text as the handout's page; it carries no caption.
+Diagram prosePage(const QString& name, const ProsePage& page) {
+  return {name, page.title, kProsePageSize, [page](QPainter& p) { paintProsePage(p, page); }, {}};
+}
+
 QPageLayout pageLayout() {
   return QPageLayout(QPageSize(QSizeF(kA4ShortSideMm, kA4LongSideMm), QPageSize::Millimeter),
                      QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
@@ -83,8 +94,9 @@ QPageLayout pageLayout() {
 }  // namespace
 
 QStringList handoutPageTitles() {
-  QStringList titles{"How the valve train works", "The 54 frame pictures"};
+  QStringList titles{"How the valve train works", assumptionsPageTitle(), "The 54 frame pictures"};
   for (const Diagram& diagram : diagrams()) titles << diagram.title;
+  titles << fixedCamTitle() << dynamicsPageTitle() << exercisesPageTitle();
   return titles;
 }
 
@@ -96,11 +108,16 @@ std::vector<Diagram> handoutPages(const mechanism::PhysicalScale& scale) {
        kSchematicPageSize,
        [scale](QPainter& p) { paintSchematicPage(p, scale); },
        {}},
+      prosePage("assumptions", assumptionsPage(scale)),
       {"frames", "The 54 frame pictures", kSheetSize,
        [assumptions](QPainter& p) { paintContactSheet(p, assumptions); },
        "The 54 pictures the player shows, each labelled with its lift level and phase: read a row from left to "
        "right to follow one revolution of the cam."}};
   for (Diagram& diagram : diagrams(scale)) pages.push_back(std::move(diagram));
+  pages.push_back(fixedCamComparison(scale));
+  const WorkedExample example = workedExample(scale);
+  pages.push_back(prosePage("dynamics", dynamicsPage(example)));
+  pages.push_back(prosePage("exercises", exercisesPage(example)));
   return pages;
 }
 

@@ -2,8 +2,10 @@
 
 // The printable handout: A4 landscape PDF, vector throughout. Page 1 names the parts of the
 // train at rest and says why the timing at the seat stays constant and what shrinks with the
-// lift; then the 54 frame pictures and each diagram, every one with a caption and the scale
-// and speed it assumes.
+// lift; page 2 states what the model assumes and the words it uses; then the 54 frame
+// pictures and each diagram, every one with a caption and the scale and speed it assumes; a
+// fixed cam beside the variable train; the train in motion worked through; and three
+// exercises with their answers.
 
 #include <QIODevice>
 #include <QString>
@@ -23,7 +25,8 @@ namespace velmirun::tool {
 // Page titles, in order, as the PDF shows them.
 QStringList handoutPageTitles();
 
-// The pages in order: the principle, the contact sheet, then every diagram with its caption.
+// The pages in order: the principle, the assumptions and words, the contact sheet, every
+// diagram with its caption, the fixed cam, the train in motion and the exercises.
 std::vector<Diagram> handoutPages(const mechanism::PhysicalScale& scale);
 
 // The printable area of a page in the PDF's own units (600 per inch), from its top left.

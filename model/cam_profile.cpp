@@ -118,6 +118,12 @@ Point outwardNormal(const PitchCurvePoint& c) { return Point{c.d1.y, -c.d1.x} * 
 
 Point inCamFrame(Point p, double camAngle) { return rotateAbout(p, kCamAxis, -camAngle) - kCamAxis; }
 
+double camLawRise(double u) {
+  double h = 0.0, dh = 0.0, ddh = 0.0;
+  motionLaw().evaluate(std::clamp(u, 0.0, 1.0), h, dh, ddh);
+  return h;
+}
+
 PitchRadius camPitchRadius(double fromNose) {
   const double offset = std::abs(signedDegrees(fromNose));
   if (offset >= kCamEventHalfAngle) return {basePitchRadius(), 0.0, 0.0};

@@ -214,6 +214,18 @@ ContactStresses TrainDynamics::stressesAt(const DynamicPoint& point, double engi
           lineContactPressure(point.guideLoad.at(engineRpm), guideRadius, width, inputs_.material)};
 }
 
+ContactStresses TrainDynamics::peakStresses(double engineRpm) const {
+  ContactStresses peak;
+  const int samples = int(std::lround(360.0 / kScanStep));
+  for (int i = 0; i < samples; ++i) {
+    const ContactStresses s = stressesAt(at(i * kScanStep), engineRpm);
+    peak.camMPa = std::max(peak.camMPa, s.camMPa);
+    peak.rollersMPa = std::max(peak.rollersMPa, s.rollersMPa);
+    peak.guideMPa = std::max(peak.guideMPa, s.guideMPa);
+  }
+  return peak;
+}
+
 std::vector<DynamicPoint> TrainDynamics::cycle(int perDegree) const {
   std::vector<DynamicPoint> points;
   points.reserve(size_t(360 * perDegree));

@@ -129,6 +129,8 @@ public:
   DynamicPoint at(double camAngle) const;
   // Peak Hertz pressures at a point at a speed.
   ContactStresses stressesAt(const DynamicPoint& point, double engineRpm) const;
+  // The largest Hertz pressure at each contact over a revolution, on the torque's grid.
+  ContactStresses peakStresses(double engineRpm) const;
   // `perDegree` points per degree over one revolution, from 0° on.
   std::vector<DynamicPoint> cycle(int perDegree) const;
 

@@ -55,6 +55,8 @@ double Pose::pushDirection() const {
 
 double Pose::screwDrop() const { return screwLowerEnd.y - kScrewLowerEndAtRest.y; }
 
+double Pose::screwSlide() const { return screwLowerEnd.x - kScrewLowerEndAtRest.x; }
+
 Point guidePathCentre(double controlPieceAngle) {
   const double start = controlPieceAngle + kGuideDirectionFromControlPiece;
   return kRollerRest + direction(start - 90.0) * kGuidePathRadius;

@@ -84,6 +84,9 @@ struct Pose {
   double pushDirection() const;
   // How far the screw's lower end is below its closed position: the valve lift.
   double screwDrop() const;
+  // How far the screw's lower end has moved sideways from its closed position, positive to
+  // the right: it swings with the rocker, so it slides across the valve's tip as it drops.
+  double screwSlide() const;
 };
 
 // The cam's nose direction at a phase step; keeps growing past the last phase step.
@@ -104,6 +107,10 @@ PitchRadius camPitchRadius(double fromNose);
 
 // `p` seen from the cam with its nose at `camAngle`: about the axis, x along the nose.
 Point inCamFrame(Point p, double camAngle);
+
+// The motion law itself: the share of the event's full rise at u, where u runs from 0 where
+// the event starts to 1 at the nose; 0 at u = 0, 1 at u = 1, rising in between.
+double camLawRise(double u);
 
 // Signed distance from `p` to the cam profile with its nose at `camAngle`: negative inside.
 // Exact outside the cam and up to a roller radius inside it.

@@ -15,7 +15,9 @@ int runHandoutCommand(const QStringList& arguments) {
                         "pictures labelled with level and phase, the lift curves,\n"
                         "the lift/velocity/acceleration/jerk diagrams, the lift at nine settings, the\n"
                         "constant-duration chart and the forces, each with a caption, in millimetres and\n"
-                        "seconds at the scale and speed given.");
+                        "seconds at the scale and speed given. Page 2 states the model's assumptions and\n"
+                        "defines its words; after the diagrams, setting 2 beside a fixed cam, the train in\n"
+                        "motion worked through at setting 2 and 6000 rpm, and three exercises with answers.");
   PhysicalOptions physical;
   physical.addTo(command);
   command.addPositional("FILE", "The PDF file to write (.pdf), or - for standard output.");

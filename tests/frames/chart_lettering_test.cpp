@@ -144,6 +144,17 @@ TEST_P(ChartLettering, EveryLabelIsWholeInsideTheDrawingAndClearOfTheOthers) {
   }
   expectLegible(lettering(tool::kSchematicPageSize, [&](QPainter& p) { tool::paintSchematicPage(p, scale); }),
                 tool::kSchematicPageSize, "the principle page");
+  // The handout's pages of its own, whose figures grow with the scale: the words, the fixed
+  // cam, the train in motion and the exercises.
+  for (const tool::Diagram& page : tool::handoutPages(scale)) {
+    if (!QStringList{"assumptions", "fixed-cam", "dynamics", "exercises"}.contains(page.name)) continue;
+    const std::string where = QString("handout page %1 at %2 mm/px, %3 rpm")
+                                  .arg(page.name)
+                                  .arg(scale.millimetresPerPixel)
+                                  .arg(scale.engineRpm)
+                                  .toStdString();
+    expectLegible(lettering(page.size, page.paint), page.size, where);
+  }
 }
 
 // The handout's pages as the PDF lays them out: every chart shrunk onto A4, and each caption

@@ -156,17 +156,20 @@ paste -d, "$work/table_3000.csv" "$work/table_300N.csv" | awk -F, 'NR > 1 {
     if (!($47 > $19 + 79.999 && $47 < $19 + 80.001 && $56 > $28)) bad++ }
   END { exit bad > 0 }' || { echo "FAIL table: --spring-preload does not raise the valve load and float speed"; failures=$((failures + 1)); }
 
-# The handout: A4 pages, each with its title; page 1 names the parts and states the principle.
+# The handout: A4 pages, each with its title (the typesetter's ligatures spelt out); page 1
+# names the parts and states the principle.
 if command -v pdfinfo >/dev/null; then
   pdf="$work/handout/velmirun.pdf"
   info=$(pdfinfo "$pdf")
-  [[ $info =~ Pages:\ +7 ]] || { echo "FAIL handout: not 7 pages"; failures=$((failures + 1)); }
+  [[ $info =~ Pages:\ +11 ]] || { echo "FAIL handout: not 11 pages"; failures=$((failures + 1)); }
   [[ $info =~ Page\ size:\ +842\ x\ 595\ pts\ \(A4\) ]] || { echo "FAIL handout: not A4 landscape"; failures=$((failures + 1)); }
   page=1
-  for title in "How the valve train works" "The 54 frame pictures" "Valve lift against cam angle" \
+  for title in "How the valve train works" "What the model assumes, and the words it uses" \
+               "The 54 frame pictures" "Valve lift against cam angle" \
                "Valve lift, velocity, acceleration and jerk" "Valve lift at nine lift settings" \
-               "Constant duration, variable lift" "Forces through the train"; do
-    pdftotext -f $page -l $page "$pdf" - | grep -q "$title" ||
+               "Constant duration, variable lift" "Forces through the train" \
+               "A fixed cam beside the variable train" "The train in motion" "Exercises"; do
+    pdftotext -f $page -l $page "$pdf" - | sed 's/ﬁ/fi/g; s/ﬂ/fl/g; s/ﬀ/ff/g' | grep -q "$title" ||
       { echo "FAIL handout: page $page lacks '$title'"; failures=$((failures + 1)); }
     page=$((page + 1))
   done
@@ -183,12 +186,12 @@ if command -v pdfinfo >/dev/null; then
                "the lift varies." "mm per picture pixel; engine 3000 rpm, camshaft 1500 rpm"; do
     [[ $first == *"$label"* ]] || { echo "FAIL handout: page 1 lacks '$label'"; failures=$((failures + 1)); }
   done
-  pdftotext -f 2 -l 2 "$pdf" - | grep -q "level 2, phase 17" || { echo "FAIL handout: contact sheet not labelled by level and phase"; failures=$((failures + 1)); }
-  motion=$(pdftotext -f 4 -l 4 "$pdf" -)
+  pdftotext -f 3 -l 3 "$pdf" - | grep -q "level 2, phase 17" || { echo "FAIL handout: contact sheet not labelled by level and phase"; failures=$((failures + 1)); }
+  motion=$(pdftotext -f 5 -l 5 "$pdf" -)
   for unit in "lift, mm" "velocity, mm/°" "velocity, m/s" "acceleration, mm/°²" "acceleration, m/s²" "jerk, 10⁶ m/s³" "crank degrees" "engine 3000 rpm"; do
     [[ $motion == *"$unit"* ]] || { echo "FAIL handout: motion page lacks '$unit'"; failures=$((failures + 1)); }
   done
-  pdftotext -f 7 -l 7 "$pdf" - | tr -s ' \n' '  ' | grep -q "static forces from the kinematics, per unit valve force" ||
+  pdftotext -f 8 -l 8 "$pdf" - | tr -s ' \n' '  ' | grep -q "static forces from the kinematics, per unit valve force" ||
     { echo "FAIL handout: the forces page does not say what its forces are"; failures=$((failures + 1)); }
 else
   echo "note: pdfinfo missing (poppler-utils); PDF pages not checked"
