@@ -19,6 +19,19 @@ namespace mech = mechanism;
 
 namespace {
 
+// What the cam's radii mean for following it and for grinding it; the chart and its caption
+// say it in the same words.
+QString curvatureText(const mech::PhysicalScale& scale) {
+  return QString("The cam's smallest convex radius is %1 mm beside the roller's %2 mm; the roller centre's path "
+                 "bends no tighter than their sum, %3 mm, more than the roller's radius, so the roller follows "
+                 "the outline without undercut. The concave flanks' smallest radius is %4 mm: the grinding "
+                 "wheel's radius must not exceed it.")
+      .arg(scale.liftMm(mech::smallestCamRadiusOfCurvature()), 0, 'f', 2)
+      .arg(scale.liftMm(mech::kRollerRadius), 0, 'f', 2)
+      .arg(scale.liftMm(mech::smallestPitchRadiusOfCurvature()), 0, 'f', 2)
+      .arg(scale.liftMm(mech::smallestConcaveCamRadius()), 0, 'f', 1);
+}
+
 // One level's pressure angle as two lines, the rise and the fall, each from its ends'
 // exact cam angles: the sign turns over at the peak, and none is drawn while the valve is shut.
 std::vector<QPolygonF> pressureStrokes(const mech::ValveMotion& motion, const PlotAxes& axes) {
@@ -161,14 +174,7 @@ void paintForcesChart(QPainter& p, const mech::PhysicalScale& scale) {
           "and friction can jam them; this roller rolls on its guide face and cannot jam, so a larger angle "
           "costs load: the cam load grows as 1/cos of it, and the guide face takes the side share.")
           .arg(tickText(mech::kPressureAngleGuideline)),
-      QString("Curvature: the cam's smallest convex radius is %1 mm beside the roller's %2 mm; the roller "
-              "centre's path bends no tighter than their sum, %3 mm, more than the roller's radius, so the "
-              "roller follows the outline without undercut. The concave flanks' smallest radius is %4 mm: "
-              "the grinding wheel's radius must not exceed it.")
-          .arg(scale.liftMm(mech::smallestCamRadiusOfCurvature()), 0, 'f', 2)
-          .arg(scale.liftMm(mech::kRollerRadius), 0, 'f', 2)
-          .arg(scale.liftMm(mech::smallestPitchRadiusOfCurvature()), 0, 'f', 2)
-          .arg(scale.liftMm(mech::smallestConcaveCamRadius()), 0, 'f', 1),
+      curvatureText(scale),
       QString("Static forces from the kinematics, per unit valve force. Torque = valve force × d(lift)/d(cam "
               "angle in radians).")};
   double y = legendY + 14;
@@ -188,14 +194,8 @@ QString forcesCaption(const mech::PhysicalScale& scale) {
              "Static forces from the kinematics, per unit valve force: the pressure angle at the cam against the "
              "usual 30° guideline, the loads at the cam, on the guide face and between the rollers, and the cam "
              "torque. The pressure angle is positive while the cam lifts the train, negative while it lets it "
-             "down, and left out while the valve is shut. The cam's smallest convex radius, %1 mm, and the "
-             "roller's %2 mm give the roller centre's path a radius of %3 mm, more than the roller's, so the "
-             "roller follows the cam without undercut. The concave flanks' smallest radius is %4 mm, and the "
-             "grinding wheel's radius must not exceed it.")
-      .arg(scale.liftMm(mech::smallestCamRadiusOfCurvature()), 0, 'f', 2)
-      .arg(scale.liftMm(mech::kRollerRadius), 0, 'f', 2)
-      .arg(scale.liftMm(mech::smallestPitchRadiusOfCurvature()), 0, 'f', 2)
-      .arg(scale.liftMm(mech::smallestConcaveCamRadius()), 0, 'f', 1);
+             "down, and left out while the valve is shut. ") +
+         curvatureText(scale);
 }
 
 }  // namespace velmirun::tool
