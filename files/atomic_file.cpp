@@ -1,6 +1,7 @@
 #include "files/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,10 +279,21 @@ bool FileSet::commit(QString& error) {
   // One sync of the whole file system puts every member's data on disk before any name
   // points at it; a sync per file would cost a journal commit each.
   const int folder = folderDescriptor(folderOf(members_.front().temporary));
-  if (const int dir = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::syncfs(dir);
-    ::close(dir);
-  }
+  const int dir = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) ::syncfs(dir);
+  // Runs that write sets into one folder take turns at renaming, so that the folder holds one
+  // run's whole set, never a mix of two. The lock is the folder's own: nothing is left behind,
+  // and it goes with the descriptor however the run ends.
+  struct FolderTurn {
+    int fd;
+    explicit FolderTurn(int dir) : fd(dir) {
+      while (fd >= 0 && ::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+    ~FolderTurn() {
+      if (fd >= 0) ::close(fd);
+    }
+  } turn(dir);
   {
     // Under the lock a signal waits until the set is all in place.
     std::lock_guard names(temporariesLock());

@@ -52,8 +52,9 @@ bool writeAtomically(const QByteArray& path, const QByteArray& content, QString&
 
 // Files written as one set: each is written under a temporary name (files/temporaries.h) as
 // it comes, and none takes its name before all are written and on disk; commit() then renames
-// them one after another. A rename that fails stops there: the files renamed before it stay, the rest are
-// removed. What was not committed is removed. add() may be called from several threads.
+// them one after another, while no other run renames a set into the same folder. A rename
+// that fails stops there: the files renamed before it stay, the rest are removed. What was
+// not committed is removed. add() may be called from several threads.
 class FileSet {
 public:
   FileSet() = default;

@@ -249,6 +249,28 @@ else
   echo "note: strace missing; syncing not checked"
 fi
 
+# Two runs into one folder while one of them renames slowly (a slow or network file system):
+# the other waits its turn, and the folder then holds one run's whole set, never a mix of
+# sizes. The second run starts once the slow one has put its first file in place.
+if command -v strace >/dev/null; then
+  mkdir -p "$work/two_runs"
+  (cd "$work/two_runs" &&
+    exec strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+      -e inject=rename,renameat,renameat2:delay_enter=200000 \
+      "$tool" frames --lift 0 --phases 18 . 2>"$work/two_runs.slow.err") &
+  slow=$!
+  for _ in $(seq 1200); do
+    compgen -G "$work/two_runs/lift-*" >/dev/null && break
+    sleep 0.1
+  done
+  run two_runs 0 "" -- frames --lift 0 --phases 18 --scale 2 .
+  wait $slow
+  status=$?
+  sizes=$(cd "$work/two_runs" && for f in lift-*; do file -b "$f" | grep -oE '[0-9]+ x [0-9]+'; done | sort | uniq -c | tr -s ' \n' ' ')
+  [[ $status -eq 0 && $(ls -A "$work/two_runs" | wc -l) -eq 18 && $(wc -w <<<"$sizes") -eq 4 ]] ||
+    fail "two_runs: slow run's status $status, $(cat "$work/two_runs.slow.err"); pictures by size:$sizes"
+fi
+
 # --- Folders deeper than PATH_MAX ----------------------------------------------------------
 # The system takes at most PATH_MAX (4096) bytes of path at once; a folder deeper than that is
 # still a folder. Each row's deep folder lies 24 levels of 200 bytes below the row's own folder
