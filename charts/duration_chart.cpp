@@ -1,13 +1,11 @@
 #include "charts/duration_chart.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "charts/plot_axes.h"
 #include "model/lift_setting.h"
+#include "model/side_by_side.h"
 #include "model/mechanism.h"
 #include "model/valve_motion.h"
 #include "model/valve_timing.h"
@@ -17,19 +15,15 @@ namespace velmirun::tool {
 namespace mech = mechanism;
 
 std::vector<DurationPoint> sampleDurations(const mech::PhysicalScale& scale, int count) {
-  std::vector<int> indices(static_cast<size_t>(count));
-  std::iota(indices.begin(), indices.end(), 0);
   const double oneMm = scale.liftPx(mech::kWorkingLiftMm);
-  const QList<DurationPoint> points =
-      QtConcurrent::blockingMapped<QList<DurationPoint>>(indices, [count, oneMm](int i) {
-        const double setting = mech::kHighestLiftSetting * i / (count - 1);
-        const double angle = mech::controlPieceAngleForSetting(setting);
-        const mech::ValveMotion motion(angle);
-        const auto above = motion.durationAbove(oneMm);
-        return DurationPoint{setting,     angle,        motion.opens(),   motion.closes(),
-                             above.opens, above.closes, motion.peakLift()};
-      });
-  return {points.begin(), points.end()};
+  return mappedSideBySide<DurationPoint>(size_t(count), [count, oneMm](size_t i) {
+    const double setting = mech::kHighestLiftSetting * double(i) / (count - 1);
+    const double angle = mech::controlPieceAngleForSetting(setting);
+    const mech::ValveMotion motion(angle);
+    const auto above = motion.durationAbove(oneMm);
+    return DurationPoint{setting,     angle,        motion.opens(),   motion.closes(),
+                         above.opens, above.closes, motion.peakLift()};
+  });
 }
 
 QString durationAboveText(const std::vector<DurationPoint>& points) {

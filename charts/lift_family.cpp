@@ -1,14 +1,12 @@
 #include "charts/lift_family.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "charts/motion_diagrams.h"
 #include "charts/plot_axes.h"
 #include "model/lift_setting.h"
+#include "model/side_by_side.h"
 #include "model/valve_motion.h"
 #include "model/valve_timing.h"
 
@@ -26,27 +24,23 @@ QString signedText(double value) {
 
 std::vector<LiftFamilyMember> sampleLiftFamily(const mech::PhysicalScale& scale) {
   const CamWindow window = openCamWindow();
-  std::vector<int> indices(kLiftFamilySettings);
-  std::iota(indices.begin(), indices.end(), 0);
-  const QList<LiftFamilyMember> members =
-      QtConcurrent::blockingMapped<QList<LiftFamilyMember>>(indices, [&](int i) {
-        LiftFamilyMember m;
-        m.setting = mech::kHighestLiftSetting * i / (kLiftFamilySettings - 1);
-        const mech::ValveMotion motion(mech::controlPieceAngleForSetting(m.setting));
-        for (double a = window.from; a <= window.to + 1e-9; a += 0.5) {
-          m.angles.push_back(a);
-          m.liftMm.push_back(scale.liftMm(motion.lift(a)));
-        }
-        m.opens = motion.opens();
-        m.closes = motion.closes();
-        const auto above = motion.durationAbove(1.0 / scale.millimetresPerPixel);
-        m.opens1mm = above.opens;
-        m.closes1mm = above.closes;
-        m.peakMm = scale.liftMm(motion.peakLift());
-        m.peakAngle = motion.peakAngle();
-        return m;
-      });
-  return {members.begin(), members.end()};
+  return mappedSideBySide<LiftFamilyMember>(size_t(kLiftFamilySettings), [&](size_t i) {
+    LiftFamilyMember m;
+    m.setting = mech::kHighestLiftSetting * double(i) / (kLiftFamilySettings - 1);
+    const mech::ValveMotion motion(mech::controlPieceAngleForSetting(m.setting));
+    for (double a = window.from; a <= window.to + 1e-9; a += 0.5) {
+      m.angles.push_back(a);
+      m.liftMm.push_back(scale.liftMm(motion.lift(a)));
+    }
+    m.opens = motion.opens();
+    m.closes = motion.closes();
+    const auto above = motion.durationAbove(1.0 / scale.millimetresPerPixel);
+    m.opens1mm = above.opens;
+    m.closes1mm = above.closes;
+    m.peakMm = scale.liftMm(motion.peakLift());
+    m.peakAngle = motion.peakAngle();
+    return m;
+  });
 }
 
 void paintLiftFamily(QPainter& p, const std::vector<LiftFamilyMember>& family,

@@ -1,13 +1,12 @@
 #include "tables/motion_table.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <cmath>
 #include <optional>
 
 #include "model/forces.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
+#include "model/side_by_side.h"
 #include "model/valve_motion.h"
 
 namespace velmirun::tool {
@@ -53,10 +52,8 @@ std::vector<MotionRow> motionTable(const std::vector<double>& settings, double s
   const double concave = scale.liftMm(mech::smallestConcaveCamRadius());
   for (const double setting : settings) {
     const mech::ValveMotion motion(mech::controlPieceAngleForSetting(setting));
-    std::vector<int> steps(size_t(count), 0);
-    for (int i = 0; i < count; ++i) steps[size_t(i)] = i;
-    const QList<MotionRow> block = QtConcurrent::blockingMapped<QList<MotionRow>>(steps, [&](int i) {
-      const double angle = i * stepDegrees;
+    const std::vector<MotionRow> block = mappedSideBySide<MotionRow>(size_t(count), [&](size_t i) {
+      const double angle = double(i) * stepDegrees;
       const mech::MotionPoint point = motion.at(angle);
       const mech::ForcePoint forces = mech::forcesAt(motion, angle);
       return MotionRow{setting,

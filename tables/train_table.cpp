@@ -1,11 +1,10 @@
 #include "tables/train_table.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <cmath>
 #include <optional>
 
 #include "model/lift_setting.h"
+#include "model/side_by_side.h"
 
 namespace velmirun::tool {
 
@@ -33,19 +32,15 @@ std::vector<TrainRow> trainTable(const std::vector<double>& settings, double ste
   // Each setting's train and float speed, the settings side by side.
   std::vector<std::optional<mech::TrainDynamics>> trains(settings.size());
   std::vector<double> floatSpeeds(settings.size(), 0.0);
-  std::vector<size_t> indices(settings.size(), 0);
-  for (size_t s = 0; s < settings.size(); ++s) indices[s] = s;
-  QtConcurrent::blockingMap(indices, [&](size_t s) {
+  sideBySide(settings.size(), [&](size_t s) {
     trains[s].emplace(mech::controlPieceAngleForSetting(settings[s]), inputs);
     floatSpeeds[s] = trains[s]->floatSpeed().engineRpm;
   });
   for (size_t s = 0; s < settings.size(); ++s) {
     const mech::TrainDynamics& train = *trains[s];
     const double floatSpeed = floatSpeeds[s];
-    std::vector<int> steps(size_t(count), 0);
-    for (int i = 0; i < count; ++i) steps[size_t(i)] = i;
-    const QList<TrainRow> block = QtConcurrent::blockingMapped<QList<TrainRow>>(steps, [&](int i) {
-      const mech::DynamicPoint p = train.at(i * stepDegrees);
+    const std::vector<TrainRow> block = mappedSideBySide<TrainRow>(size_t(count), [&](size_t i) {
+      const mech::DynamicPoint p = train.at(double(i) * stepDegrees);
       const mech::ContactStresses stresses = train.stressesAt(p, rpm);
       return TrainRow{p.valveLoad.at(rpm), p.camLoad.at(rpm), p.guideLoad.at(rpm), p.rollerLoad.at(rpm),
                       p.springMargin(rpm), stresses.camMPa,   stresses.rollersMPa, stresses.guideMPa,

@@ -3,12 +3,11 @@
 #include <QCommandLineOption>
 #include <QFileInfo>
 #include <QImage>
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "files/atomic_file.h"
@@ -18,6 +17,7 @@
 #include "frames/frame_renderer.h"
 #include "model/lift_setting.h"
 #include "model/output_size.h"
+#include "model/side_by_side.h"
 #include "pictures/drawing_output.h"
 #include "tools/command_line.h"
 #include "tools/pose_options.h"
@@ -59,8 +59,9 @@ int runAnimationCommand(const QStringList& arguments) {
   }
   const auto container = animationFormatNamed(kind);
   if (!container)
-    return usageError(command.name(), QString("cannot tell the format of %1; name it .webp or .gif, or give --format")
-                                          .arg(quotedName(file)));
+    return usageError(command.name(),
+                      QString("cannot tell the format of %1; name it .webp or .gif, or give --format")
+                          .arg(quotedName(file)));
   const auto path = outputFile(command.name(), file, {}, status);
   if (!path) return status;
 
@@ -91,16 +92,24 @@ int runAnimationCommand(const QStringList& arguments) {
     const std::vector<mechanism::Pose> batch(
         sequence.begin() + long(first),
         sequence.begin() + long(std::min(sequence.size(), first + framesPerBatch)));
-    return QtConcurrent::blockingMapped<QList<QImage>>(
-        batch, [pixelRatio](const mechanism::Pose& pose) { return framePicture(pose, pixelRatio); });
+    return mappedSideBySide<QImage>(batch.size(),
+                                    [&](size_t i) { return framePicture(batch[i], pixelRatio); });
   };
-  QFuture<QList<QImage>> next = QtConcurrent::run(draw, size_t(0));
+  // A thread the system will not start leaves the batch to be drawn when it is wanted.
+  const auto drawLater = [&draw](size_t first) {
+    try {
+      return std::async(std::launch::async, draw, first);
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, draw, first);
+    }
+  };
+  std::future<std::vector<QImage>> next = drawLater(0);
   for (size_t first = 0; first < sequence.size(); first += framesPerBatch) {
-    const QList<QImage> frames = next.result();
-    if (first + framesPerBatch < sequence.size()) next = QtConcurrent::run(draw, first + framesPerBatch);
+    const std::vector<QImage> frames = next.get();
+    if (first + framesPerBatch < sequence.size()) next = drawLater(first + framesPerBatch);
     for (const QImage& frame : frames) {
       if (!writer->add(frame)) {
-        next.waitForFinished();
+        if (next.valid()) next.wait();
         return fail(QString("cannot encode the animation for %1").arg(shownName(file)));
       }
       progress.step();

@@ -3,8 +3,6 @@
 
 #include <QCommandLineOption>
 #include <QImage>
-#include <QList>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "formats/webp_encoding.h"
 #include "frames/frame_renderer.h"
 #include "model/frame_slots.h"
+#include "model/side_by_side.h"
 #include "tools/command_line.h"
 #include "web/web_page.h"
 
@@ -49,8 +48,6 @@ int runPageCommand(const QStringList& arguments) {
   const auto path = outputFile(command.name(), file, {"html", "htm"}, status);
   if (!path) return status;
 
-  std::vector<int> frameSlots(kFrameSlots);
-  for (int slot = 0; slot < kFrameSlots; ++slot) frameSlots[slot] = slot;
   WebPQuality webp;
   webp.quality = float(*q);
   // Each picture with the encoder's reason when it is missing.
@@ -58,10 +55,10 @@ int runPageCommand(const QStringList& arguments) {
     QByteArray bytes;
     QString why;
   };
-  const QList<Encoded> pictures =
-      QtConcurrent::blockingMapped<QList<Encoded>>(frameSlots, [pixelRatio, webp](int slot) {
+  const std::vector<Encoded> pictures =
+      mappedSideBySide<Encoded>(size_t(kFrameSlots), [pixelRatio, webp](size_t slot) {
         Encoded encoded;
-        encoded.bytes = encodeWebP(renderFrame(slot, pixelRatio), webp, &encoded.why);
+        encoded.bytes = encodeWebP(renderFrame(int(slot), pixelRatio), webp, &encoded.why);
         return encoded;
       });
   for (const Encoded& picture : pictures)

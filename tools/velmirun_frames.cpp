@@ -2,7 +2,6 @@
 // The first argument picks a subcommand; without one, `velmirun-frames OUTDIR` writes the
 // frame pictures, a contact sheet and a plot of the valve lift.
 
-#include <QException>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
@@ -11,7 +10,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <exception>
 #include <new>
 
 #include "files/atomic_file.h"
@@ -28,20 +26,6 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
   if (type == QtCriticalMsg || type == QtFatalMsg) velmirun::tool::fail(message);
 }
 
-// What the subcommand's work threw, seen through QtConcurrent's wrapper for exceptions that
-// came from a worker thread.
-bool outOfMemory(const std::exception_ptr& thrown) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const std::bad_alloc&) {
-    return true;
-  } catch (const QUnhandledException& wrapped) {
-    return wrapped.exception() && outOfMemory(wrapped.exception());
-  } catch (...) {
-    return false;
-  }
-}
-
 int runCommand(int argc, char** argv);
 
 }  // namespace
@@ -50,9 +34,8 @@ int main(int argc, char** argv) {
   using namespace velmirun::tool;
   try {
     return runCommand(argc, argv);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Unwinding has removed the temporaries of the run; a message names what was made.
-    if (!outOfMemory(std::current_exception())) throw;
     const QString what = outputBeingMade();
     return fail(what.isEmpty() ? QString("out of memory")
                                : QString("out of memory while making %1").arg(what));
