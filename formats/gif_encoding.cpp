@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "formats/format_conversion.h"
+
 namespace velmirun::tool {
 
 namespace {
@@ -160,7 +162,7 @@ int writeToBuffer(GifFileType* gif, const GifByteType* bytes, int length) {
 }  // namespace
 
 std::vector<QRgb> gifPalette(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  const QImage rgb = convertedOnThisThread(image, QImage::Format_RGB32);
   std::unordered_map<QRgb, int> counts;
   for (int y = 0; y < rgb.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
@@ -217,7 +219,7 @@ struct GifAnimation::State {
   }
 
   bool put(const QImage& frame) {
-    const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = convertedOnThisThread(frame, QImage::Format_RGB32);
     if (rgb.isNull()) return false;  // no memory for the converted pixels
     const int w = size.width(), h = size.height();
     std::vector<uint8_t> indices(size_t(w) * size_t(h));

@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "formats/format_conversion.h"
+
 namespace velmirun::tool {
 
 namespace {
@@ -49,7 +51,7 @@ QByteArray encodePng(const QImage& image, QString* error) {
   };
   // A null image is what Qt gives when the pixels could not be allocated.
   if (image.isNull()) return failed("out of memory for the picture");
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const QImage rgb = convertedOnThisThread(image, QImage::Format_RGB888);
   if (rgb.isNull()) return failed("out of memory for the picture");
   QByteArray file;
   ErrorText text{};

@@ -3,6 +3,8 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include "formats/format_conversion.h"
+
 namespace velmirun::tool {
 
 namespace {
@@ -21,7 +23,7 @@ bool configure(WebPConfig& config, const WebPQuality& quality) {
 // Fills `picture` with the image's pixels as ARGB, which libwebp takes directly.
 bool importPicture(WebPPicture& picture, const QImage& image) {
   if (!WebPPictureInit(&picture)) return false;
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb = convertedOnThisThread(image, QImage::Format_ARGB32);
   if (argb.isNull()) return false;  // no picture, or no memory for the converted pixels
   picture.use_argb = 1;
   picture.width = argb.width();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "charts/diagrams.h"
+#include "formats/format_conversion.h"
 #include "formats/gif_encoding.h"
 #include "formats/webp_encoding.h"
 #include "files/atomic_file.h"
@@ -196,6 +197,36 @@ std::vector<QImage> cycle(double setting, double scale) {
   for (int phase = 0; phase < kPhaseSteps; ++phase)
     frames.push_back(renderPose(mech::poseForSetting(setting, phase, kPhaseSteps), scale));
   return frames;
+}
+
+// The encoders convert pictures on their own thread, a strip at a time; the pixels must be
+// the ones Qt's conversion of the whole picture gives, whatever the shape and format.
+TEST(Encoders, ConversionOnThisThreadGivesQtsOwnPixels) {
+  QImage translucent(700, 500, QImage::Format_ARGB32);
+  for (int y = 0; y < translucent.height(); ++y)
+    for (int x = 0; x < translucent.width(); ++x)
+      translucent.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, (x + y) % 256));
+  QImage indexed(300, 900, QImage::Format_Indexed8);
+  indexed.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(0, 255, 128)});
+  for (int y = 0; y < indexed.height(); ++y)
+    for (int x = 0; x < indexed.width(); ++x) indexed.setPixel(x, y, uint((x + y) % 3));
+  QImage column(1, 200000, QImage::Format_RGB32);  // more rows than one strip's pixels
+  for (int y = 0; y < column.height(); ++y) column.setPixel(0, y, qRgb(y % 256, (y / 256) % 256, 7));
+  const struct {
+    const char* name;
+    QImage picture;
+  } sources[] = {{"frame at ratio 2", renderFrame(40, 2.0)},
+                 {"translucent", translucent},
+                 {"indexed", indexed},
+                 {"one column", column},
+                 {"empty", QImage()}};
+  for (const auto& source : sources)
+    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_RGB32}) {
+      const QImage here = tool::convertedOnThisThread(source.picture, format);
+      const QImage qts = source.picture.convertToFormat(format);
+      EXPECT_EQ(here, qts) << source.name << " to format " << int(format);
+      EXPECT_EQ(here.devicePixelRatio(), qts.devicePixelRatio()) << source.name;
+    }
 }
 
 TEST(Animations, WebPDecodesWithItsFramesDelaysAndEndlessLoop) {

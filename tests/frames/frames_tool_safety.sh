@@ -393,6 +393,10 @@ starved_animation|250000|a.gif|animation --scale 8 --phases 4 a.gif
 starved_animation_less|100000|a.webp|animation --phases 4 a.webp
 starved_lesson|100000|l.html|lesson l.html
 starved_page|100000|p.html|page p.html
+starved_page_less|90000|p.html|page p.html
+starved_table|90000|t.csv|table t.csv
+starved_diagrams_less|95000|valve-lift.png|diagrams .
+starved_animation_least|90000|a.webp|animation --phases 4 a.webp
 EOF2
 
 # --- Mistyped subcommands ------------------------------------------------------------------
