@@ -162,9 +162,11 @@ expect_running() {
   pass "$what: the frames change on weston's output"
 }
 
+# The end comes through Xvfb, weston and Qt's Wayland client in turn, each slow on a busy
+# machine: the wait ends on the program's exit, and its limit leaves that chain room.
 expect_clean_end() {
   local what=$1 status=0
-  wait_for_exit "$app_pid" 2 || status=$?
+  wait_for_exit "$app_pid" 30 || status=$?
   app_pid=
   ((status == 0)) && pass "$what: ended with status 0" || fail "$what: exit status $status"
 }
@@ -224,8 +226,15 @@ end_processes $app_pid
 app_pid=
 
 # --- run 4: the close button ----------------------------------------------------------------
+# The click waits until the window stands at its own size: weston may still be showing it.
 start_program
-if expect_running "run 4" && locate_window; then
+if expect_running "run 4"; then
+  size_deadline=$((SECONDS + 60))
+  while ! locate_window || [[ ${win_w}x$win_h != "$normal_size" ]]; do
+    ((SECONDS < size_deadline)) || break
+    sleep 0.5
+  done
+  [[ ${win_w:-0}x${win_h:-0} == "$normal_size" ]] || fail "run 4: the window is ${win_w:-?}x${win_h:-?}, not $normal_size"
   click_title_button close
   expect_clean_end "close button"
 fi

@@ -772,12 +772,22 @@ test("for a lecturer: a projector's full width with larger lettering, and every 
 test("for a lecturer: the full-screen button puts the page on the whole screen and takes it back", async () => {
   const watched = await open();
   const { page } = watched;
+  // The button follows the page's fullscreenchange event, which comes after the change itself.
+  const button = () => {
+    const b = document.getElementById("fullscreen");
+    return { full: document.fullscreenElement === document.documentElement, pressed: b.getAttribute("aria-pressed"),
+             text: b.textContent };
+  };
   await page.click("#fullscreen");
-  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, { timeout: 5000 });
-  assert.equal(await page.$eval("#fullscreen", (b) => b.getAttribute("aria-pressed")), "true");
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement &&
+                                   document.getElementById("fullscreen").getAttribute("aria-pressed") === "true",
+                             { timeout: 30000 });
+  assert.deepEqual(await page.evaluate(button), { full: true, pressed: "true", text: "Leave full screen" });
   await page.click("#fullscreen");
-  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
-  assert.equal(await readout(page, "fullscreen"), "Full screen");
+  await page.waitForFunction(() => document.fullscreenElement === null &&
+                                   document.getElementById("fullscreen").getAttribute("aria-pressed") === "false",
+                             { timeout: 30000 });
+  assert.deepEqual(await page.evaluate(button), { full: false, pressed: "false", text: "Full screen" });
   assertClean(watched);
   await page.close();
 });

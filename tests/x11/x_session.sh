@@ -13,9 +13,11 @@ start_x_session() {
   [[ ${X_SESSION_TCP:-0} = 1 ]] && listen=(-listen tcp)
   Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768x24}" "${listen[@]}" 3>"$display_file" 2>/dev/null &
   X_SESSION_XVFB_PID=$!
-  local tries=0
+  # Each start waits on its event; a busy machine can take many seconds.
+  local deadline=$((SECONDS + 60))
   until [[ -s $display_file ]]; do
-    ((++tries > 200)) && { echo "Xvfb did not start" >&2; return 1; }
+    kill -0 "$X_SESSION_XVFB_PID" 2>/dev/null || { echo "Xvfb ended at its start" >&2; return 1; }
+    ((SECONDS < deadline)) || { echo "Xvfb did not start in 60 s" >&2; return 1; }
     sleep 0.05
   done
   export DISPLAY=":$(head -n1 "$display_file")"
@@ -24,9 +26,11 @@ start_x_session() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   openbox --sm-disable >/dev/null 2>&1 &
   X_SESSION_WM_PID=$!
-  tries=0
+  # Ready once it names itself on the root window.
+  deadline=$((SECONDS + 60))
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((++tries > 200)) && { echo "openbox did not start" >&2; return 1; }
+    kill -0 "$X_SESSION_WM_PID" 2>/dev/null || { echo "openbox ended at its start" >&2; return 1; }
+    ((SECONDS < deadline)) || { echo "openbox did not start in 60 s" >&2; return 1; }
     sleep 0.05
   done
 }
