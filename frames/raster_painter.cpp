@@ -67,15 +67,6 @@ struct SpriteSet {
   Sprite closedSpring;              // the spring
 };
 
-// The roller and the rocker as they stand while the cam leaves them alone.
-mech::Pose closedPose() {
-  mech::Pose pose;
-  pose.roller = mech::kRollerRest;
-  pose.rockerRollerAxle = mech::rockerRollerAxleAtRest();
-  pose.screwLowerEnd = mech::kScrewLowerEndAtRest;
-  return pose;
-}
-
 bool isClosed(const mech::Pose& pose) { return pose.rollerTravel == 0.0 && pose.rockerAngle == 0.0; }
 
 void paintRocker(QPainter& p, const SpriteSet& sprites, const mech::Pose& pose) {
@@ -106,7 +97,7 @@ SpriteSet buildSprites(qreal dpr) {
     set.controlPieces[level] =
         makeSprite(bounds, dpr, [angle](QPainter& p) { paintTurnedControlPiece(p, angle); });
   }
-  const mech::Pose closed = closedPose();
+  const mech::Pose closed = mech::closedPose();
   const QRectF mechanism = shapes::rockerLever()
                                .boundingRect()
                                .adjusted(-4, -4, 4, 40)
@@ -143,10 +134,8 @@ void paintPose(QPainter& p, const mech::Pose& pose) {
   } else {
     paintPartsBehindControlPiece(p, sprites, pose);
   }
-  int level = 0;
-  while (level < kLiftLevels && mech::controlPieceAngleForLevel(level) != pose.controlPieceAngle) ++level;
-  if (level < kLiftLevels) {
-    drawSprite(p, sprites.controlPieces[level], {});
+  if (pose.liftLevel >= 0) {
+    drawSprite(p, sprites.controlPieces[size_t(pose.liftLevel)], {});
   } else {
     paintTurnedControlPiece(p, pose.controlPieceAngle);
   }

@@ -19,7 +19,11 @@ double controlPieceAngleForSetting(double setting) {
 double camAngleForStep(int step, int steps) { return kCamAngleAtPhaseZero + 360.0 * step / steps; }
 
 Pose poseForSetting(double setting, int step, int steps) {
-  return solvePose(camAngleForStep(step, steps), controlPieceAngleForSetting(setting));
+  Pose pose = solvePose(camAngleForStep(step, steps), controlPieceAngleForSetting(setting));
+  // A whole setting is one of the player's levels, and draws its pictures.
+  const double clamped = std::clamp(setting, kLowestLiftSetting, kHighestLiftSetting);
+  if (clamped == std::floor(clamped)) pose.liftLevel = int(clamped);
+  return pose;
 }
 
 }  // namespace velmirun::mechanism

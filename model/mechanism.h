@@ -77,6 +77,7 @@ struct Pose {
   double rockerAngle = 0.0;        // clockwise swing of the rocker from rest
   Point rockerRollerAxle;          // axle of the rocker roller
   Point screwLowerEnd;             // valve-side end of the adjusting screw
+  int liftLevel = -1;              // the player's lift level 0..2 the control piece stands at, or -1
 
   // Distance of the roller from its rest centre.
   double rollerDistance() const;
@@ -138,5 +139,10 @@ Pose solvePose(double camAngle, double controlPieceAngle);
 
 // The pose shown in the picture of one phase step of one lift level.
 Pose poseFor(int level, int phase);
+
+// The train while the valve is shut: the roller at its rest centre and the rocker unswung,
+// exactly, with the cam as at phase 0 and the control piece at level 0. Every shut pose
+// places the roller, the rocker and the spring as this one does.
+Pose closedPose();
 
 }  // namespace velmirun::mechanism

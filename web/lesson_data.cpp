@@ -94,14 +94,8 @@ QJsonObject placeJson(Placement placement) {
   return {};
 }
 
-// The roller and rocker as they stand while the valve is closed: every wire outside the
-// recorded span is this one.
-mech::Pose closedPose() {
-  return mech::solvePose(mech::kCamAngleAtPhaseZero, mech::controlPieceAngleForLevel(0));
-}
-
 QJsonArray partsJson() {
-  const mech::Pose closed = closedPose();
+  const mech::Pose closed = mech::closedPose();
   const QPainterPath closedWire = shapes::springWire(closed);
   QJsonArray parts;
   for (const PartLayer& layer : partLayers()) {
@@ -217,7 +211,8 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
       addWire(wires,
               shapes::springWire(mech::solvePose(spanStart + i * kLessonSpringAngleStep, controlPiece)));
   }
-  const QPainterPath closedWire = shapes::springWire(closedPose());
+  // Every wire outside the recorded span is the shut train's.
+  const QPainterPath closedWire = shapes::springWire(mech::closedPose());
   IntTable<qint16> closedWireTable;
   addWire(closedWireTable, closedWire);
 

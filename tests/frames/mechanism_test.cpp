@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/lift_setting.h"
 #include "model/mechanism.h"
 
 namespace velmirun::mechanism {
@@ -66,8 +67,32 @@ TEST(RestPhases, RollerExactlyAtRestAndValveClosedAtEveryLevel) {
       EXPECT_EQ(pose.roller.y, kRollerRest.y);
       EXPECT_EQ(pose.rockerAngle, 0.0);
       EXPECT_EQ(pose.screwDrop(), 0.0);
+      // The shut train the painters draw once stands where every shut pose does.
+      const Pose closed = closedPose();
+      EXPECT_EQ(closed.roller.x, pose.roller.x);
+      EXPECT_EQ(closed.roller.y, pose.roller.y);
+      EXPECT_EQ(closed.rockerAngle, pose.rockerAngle);
+      EXPECT_NEAR(closed.rockerRollerAxle.x, pose.rockerRollerAxle.x, 1e-12);
+      EXPECT_NEAR(closed.rockerRollerAxle.y, pose.rockerRollerAxle.y, 1e-12);
+      EXPECT_NEAR(closed.screwLowerEnd.x, pose.screwLowerEnd.x, 1e-12);
+      EXPECT_NEAR(closed.screwLowerEnd.y, pose.screwLowerEnd.y, 1e-12);
     }
   }
+}
+
+// The painters draw a level's control piece once and reuse it; the pose says which level it
+// shows, so none has to be found by comparing angles.
+TEST(Levels, PosesNameTheLevelTheyShowAndFractionalSettingsNone) {
+  for (int level = 0; level < kLevels; ++level) {
+    EXPECT_EQ(poseFor(level, 5).liftLevel, level);
+    EXPECT_EQ(poseForSetting(double(level), 3, 18).liftLevel, level);
+  }
+  for (const double setting : {0.5, 1.999, 1e-9})
+    EXPECT_EQ(poseForSetting(setting, 3, 18).liftLevel, -1) << "setting " << setting;
+  EXPECT_EQ(poseForSetting(-1.0, 3, 18).liftLevel, 0) << "held to level 0";
+  EXPECT_EQ(poseForSetting(7.0, 3, 18).liftLevel, 2) << "held to level 2";
+  EXPECT_EQ(solvePose(100.0, controlPieceAngleForLevel(1)).liftLevel, -1)
+      << "a pose solved from angles alone";
 }
 
 TEST(Phases, CamTurnsTwentyDegreesClockwisePerStepFromJustBeforeFiveOClock) {
@@ -272,7 +297,8 @@ TEST(Geometry, TurnsClockwiseAboutAPoint) {
 // The constant length is the root the library gives, to the last bit, over lengths from
 // far below to far above one, so a constant made from it is the one the code would compute.
 TEST(Geometry, ConstantLengthIsTheLibrarysSquareRoot) {
-  std::vector<Point> vectors = {{3.0, 4.0}, {-84.0, 84.0}, {1e-9, 2e-9}, {0.5, 0.0}, {1e7, -3.3e6}, {0.0, 0.0}};
+  std::vector<Point> vectors = {{3.0, 4.0}, {-84.0, 84.0}, {1e-9, 2e-9},
+                                {0.5, 0.0}, {1e7, -3.3e6}, {0.0, 0.0}};
   double x = 0.37;
   for (int i = 0; i < 2000; ++i) {  // a fixed, scrambled walk over twelve decades
     x = std::fmod(x * 7919.0 + 0.123, 1.0);
