@@ -251,10 +251,11 @@ fi
 
 # Two runs into one folder while one of them renames slowly (a slow or network file system):
 # the other waits its turn, and the folder then holds one run's whole set, never a mix of
-# sizes. The second run starts once the slow one has put its first file in place.
+# sizes. The second run starts once the slow one has put its first file in place. (A sanitized
+# build's leak check cannot run under strace, and would end the slow run at its exit.)
 if command -v strace >/dev/null; then
   mkdir -p "$work/two_runs"
-  (cd "$work/two_runs" &&
+  (cd "$work/two_runs" && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" &&
     exec strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
       -e inject=rename,renameat,renameat2:delay_enter=200000 \
       "$tool" frames --lift 0 --phases 18 . 2>"$work/two_runs.slow.err") &
