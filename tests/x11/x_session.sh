@@ -24,15 +24,28 @@ start_x_session() {
   [[ ${X_SESSION_TCP:-0} = 1 ]] && DISPLAY="localhost$DISPLAY"
   rm -f "$display_file"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  openbox --sm-disable >/dev/null 2>&1 &
-  X_SESSION_WM_PID=$!
-  # Ready once it names itself on the root window.
+  # Openbox is ready once it names itself on the root window. On a loaded machine it has been
+  # seen to end within half a second of its start, rarely and for a reason it did not print;
+  # it is then started again, up to three times, and each such end is reported.
+  local attempt log="$X_SESSION_RUNTIME_DIR/openbox.log"
   deadline=$((SECONDS + 60))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$X_SESSION_WM_PID" 2>/dev/null || { echo "openbox ended at its start" >&2; return 1; }
-    ((SECONDS < deadline)) || { echo "openbox did not start in 60 s" >&2; return 1; }
-    sleep 0.05
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$log" 2>&1 &
+    X_SESSION_WM_PID=$!
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+      if ! kill -0 "$X_SESSION_WM_PID" 2>/dev/null; then
+        wait "$X_SESSION_WM_PID"
+        echo "note: openbox ended at start $attempt with status $?: $(tr '\n' ' ' <"$log")" >&2
+        X_SESSION_WM_PID=
+        continue 2
+      fi
+      ((SECONDS < deadline)) || { echo "openbox did not start in 60 s" >&2; return 1; }
+      sleep 0.05
+    done
+    return 0
   done
+  echo "openbox ended at each of three starts" >&2
+  return 1
 }
 
 stop_x_session() {
