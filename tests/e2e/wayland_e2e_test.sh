@@ -235,7 +235,18 @@ if expect_running "run 4"; then
     sleep 0.5
   done
   [[ ${win_w:-0}x${win_h:-0} == "$normal_size" ]] || fail "run 4: the window is ${win_w:-?}x${win_h:-?}, not $normal_size"
-  click_title_button close
+  # A click that comes while the title bar is still settling can be lost on its way through
+  # Xvfb, weston and Qt's decoration on a busy machine: the program is given 10 s to end
+  # after each click, and the button is clicked again, up to five times. A close button that
+  # does not work fails every time.
+  for click in 1 2 3 4 5; do
+    click_title_button close
+    for _ in $(seq 1000); do
+      is_running "$app_pid" || break 2
+      sleep 0.01
+    done
+    echo "note: the program still ran 10 s after close click $click"
+  done
   expect_clean_end "close button"
 fi
 
