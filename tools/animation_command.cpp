@@ -89,11 +89,9 @@ int runAnimationCommand(const QStringList& arguments) {
   const size_t framesPerBatch =
       size_t(std::max(2.0, kFramesPerBatchAtPixelRatio1 / (pixelRatio * pixelRatio)));
   const auto draw = [&sequence, pixelRatio, framesPerBatch](size_t first) {
-    const std::vector<mechanism::Pose> batch(
-        sequence.begin() + long(first),
-        sequence.begin() + long(std::min(sequence.size(), first + framesPerBatch)));
-    return mappedSideBySide<QImage>(batch.size(),
-                                    [&](size_t i) { return framePicture(batch[i], pixelRatio); });
+    const size_t count = std::min(sequence.size() - first, framesPerBatch);
+    return mappedSideBySide<QImage>(count,
+                                    [&](size_t i) { return framePicture(sequence[first + i], pixelRatio); });
   };
   // A thread the system will not start leaves the batch to be drawn when it is wanted.
   const auto drawLater = [&draw](size_t first) {
