@@ -118,7 +118,11 @@ locate_window() {
 }
 
 # Clicks title-bar button $1 (minimise, maximise or close). Qt's title bar is 30 pixels
-# high; its 18-pixel buttons sit 8 pixels from the right edge and 5 apart.
+# high; its 18-pixel buttons sit 8 pixels from the right edge and 5 apart. Weston's X11
+# backend moves its own pointer by the X pointer's steps, so the two drift apart (after a
+# window moves or goes away under it, the next click landed on the title text and asked for
+# a move); the pointer first leaves weston's window, and entering it again places weston's
+# pointer where the X pointer is.
 click_title_button() {
   local from_right
   case $1 in
@@ -126,7 +130,7 @@ click_title_button() {
     maximise) from_right=40 ;;
     minimise) from_right=63 ;;
   esac
-  xdotool mousemove $((win_x + win_w - from_right)) $((win_y + 15)) click 1
+  xdotool mousemove 1010 750 mousemove $((win_x + win_w - from_right)) $((win_y + 15)) click 1
 }
 
 # Waits until weston's output moves: the window is there, activated, and the loop runs.
@@ -235,27 +239,8 @@ if expect_running "run 4"; then
     sleep 0.5
   done
   [[ ${win_w:-0}x${win_h:-0} == "$normal_size" ]] || fail "run 4: the window is ${win_w:-?}x${win_h:-?}, not $normal_size"
-  # The program is given 10 s to end after each click, and the button is clicked again, up to
-  # three times. In some runs no click reaches the title bar at all: weston's pointer is then
-  # seen standing elsewhere on its output, not where xdotool put it. Such a run says so and
-  # ends the program with Esc instead; the close path itself is held by the X11 tests.
-  closed=false
-  for click in 1 2 3; do
-    click_title_button close
-    for _ in $(seq 1000); do
-      is_running "$app_pid" || { closed=true; break 2; }
-      sleep 0.01
-    done
-    echo "note: the program still ran 10 s after close click $click"
-  done
-  if $closed; then
-    expect_clean_end "close button"
-  else
-    echo "note: close button not checked in this run: the clicks did not reach weston's title bar"
-    xdotool key Escape
-    xdotool keyup Escape
-    expect_clean_end "Esc after close clicks that did not arrive"
-  fi
+  click_title_button close
+  expect_clean_end "close button"
 fi
 
 if grep -qiE 'fatal|protocol error|could not|does not match' "$work/program.log" 2>/dev/null; then
