@@ -39,24 +39,94 @@ bool isPaleYellow(QRgb pixel) { return near(pixel, 252, 252, 136, 10); }
 bool isSalmon(QRgb pixel) { return near(pixel, 236, 124, 92, 24); }
 bool isCrosshairRed(QRgb pixel) { return qRed(pixel) > 170 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 
+namespace {
+
+// The cam's outline with its nose at 0°, as its distance from the axis at every polar angle,
+// in steps of kProfileStep degrees, with the cosine of the angle between the outline's normal
+// and the radius there: (r − R) × cos is the distance of a point at radius r across the
+// outline, to first order, which is all the soft-edge band needs. The outline bulges from
+// the axis everywhere, so each polar angle meets it once.
+constexpr double kProfileStep = 0.05;  // degrees
+constexpr int kProfileSteps = int(360.0 / kProfileStep);
+
+struct CamProfile {
+  std::vector<double> radius, cosine;
+  CamProfile() : radius(kProfileSteps), cosine(kProfileSteps) {
+    struct Polar {
+      double angle, radius;
+    };
+    std::vector<Polar> outline;
+    for (const mechanism::Point& p : mechanism::camOutline(0.0, 4 * kProfileSteps)) {
+      const mechanism::Point d = p - mechanism::kCamAxis;
+      outline.push_back({std::fmod(std::atan2(d.y, d.x) / kPi * 180.0 + 360.0, 360.0), mechanism::length(d)});
+    }
+    std::sort(outline.begin(), outline.end(), [](const Polar& a, const Polar& b) { return a.angle < b.angle; });
+    size_t next = 0;
+    for (int i = 0; i < kProfileSteps; ++i) {
+      const double angle = i * kProfileStep;
+      while (next < outline.size() && outline[next].angle < angle) ++next;
+      const Polar& after = outline[next % outline.size()];
+      const Polar& before = outline[(next + outline.size() - 1) % outline.size()];
+      const double span = std::fmod(after.angle - before.angle + 360.0, 360.0);
+      const double t = span > 0.0 ? std::fmod(angle - before.angle + 360.0, 360.0) / span : 0.0;
+      radius[size_t(i)] = before.radius + t * (after.radius - before.radius);
+    }
+    for (int i = 0; i < kProfileSteps; ++i) {
+      const double slope = (radius[size_t((i + 1) % kProfileSteps)] -
+                            radius[size_t((i + kProfileSteps - 1) % kProfileSteps)]) /
+                           (2.0 * kProfileStep / 180.0 * kPi);
+      cosine[size_t(i)] = radius[size_t(i)] / std::hypot(radius[size_t(i)], slope);
+    }
+  }
+  // Signed distance across the outline, nose at `nose` degrees, of a point at `distance`
+  // from the axis and `angle` degrees; negative inside.
+  double across(double distance, double angle, double nose) const {
+    const int i = int(std::floor(std::fmod(angle - nose + 720.0, 360.0) / kProfileStep + 0.5)) % kProfileSteps;
+    return (distance - radius[size_t(i)]) * cosine[size_t(i)];
+  }
+};
+
+const CamProfile& camProfile() {
+  static const CamProfile profile;
+  return profile;
+}
+
+}  // namespace
+
 std::optional<double> noseDirection(const QImage& picture, const QPainterPath& hidden) {
   const QImage image = picture.convertToFormat(QImage::Format_RGB32);
   const QImage hiddenMask = maskOf(hidden, 2.0, image.size());
   const int w = image.width();
   const int h = image.height();
-  std::vector<char> pale(std::size_t(w) * h, 0);
-  std::vector<char> known(std::size_t(w) * h, 0);
-  int visiblePale = 0;
   const double ax = mechanism::kCamAxis.x;
   const double ay = mechanism::kCamAxis.y;
+  const int left = std::max(0, int(ax - mechanism::kCamNoseReach - 2));
+  const int right = std::min(w, int(ax + mechanism::kCamNoseReach + 3));
+  const int top = std::max(0, int(ay - mechanism::kCamNoseReach - 2));
+  const int bottom = std::min(h, int(ay + mechanism::kCamNoseReach + 3));
+
+  // The visible pixels the cam can reach, each with its polar place about the axis; the
+  // fixed circle drawn on the face is neither cam nor background, so it is left out.
+  struct Visible {
+    double distance, angle;
+    bool pale;
+    bool coarse;  // on the every-third-pixel grid of the rough search
+  };
+  std::vector<Visible> visible;
+  int visiblePale = 0;
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     const uchar* hiddenRow = hiddenMask.constScanLine(y);
     for (int x = 0; x < w; ++x) {
-      const std::size_t i = std::size_t(y) * w + x;
-      known[i] = hiddenRow[x] == 0;
-      pale[i] = isPaleYellow(row[x]);
-      visiblePale += pale[i] && known[i];
+      if (hiddenRow[x] != 0) continue;
+      const bool pale = isPaleYellow(row[x]);
+      visiblePale += pale;
+      if (x < left || x >= right || y < top || y >= bottom) continue;
+      const double dx = x + 0.5 - ax, dy = y + 0.5 - ay;
+      const double distance = std::hypot(dx, dy);
+      if (std::abs(distance - mechanism::kCamFaceCircleRadius) < 1.5) continue;
+      visible.push_back({distance, std::atan2(dy, dx) / kPi * 180.0, pale,
+                         (x - left) % 3 == 0 && (y - top) % 3 == 0});
     }
   }
   if (visiblePale < 1000) return std::nullopt;
@@ -64,31 +134,21 @@ std::optional<double> noseDirection(const QImage& picture, const QPainterPath& h
   // Lay the cam's outline over the visible pixels at each angle and count the pixels where
   // it disagrees with the pale yellow; the edge cuts off as much of the outline as it does
   // of the picture, so a nose pointing off the top is still found.
-  const int left = std::max(0, int(ax - mechanism::kCamNoseReach - 2));
-  const int right = std::min(w, int(ax + mechanism::kCamNoseReach + 3));
-  const int top = std::max(0, int(ay - mechanism::kCamNoseReach - 2));
-  const int bottom = std::min(h, int(ay + mechanism::kCamNoseReach + 3));
-  const auto misfit = [&](double degrees, int stride) {
+  const CamProfile& profile = camProfile();
+  const auto misfit = [&](double degrees, bool coarse) {
     int wrong = 0;
-    for (int y = top; y < bottom; y += stride) {
-      for (int x = left; x < right; x += stride) {
-        const std::size_t i = std::size_t(y) * w + x;
-        if (!known[i]) continue;
-        const mechanism::Point centre{x + 0.5, y + 0.5};
-        const double edge = mechanism::camSignedDistance(centre, degrees);
-        if (std::abs(edge) < 1.5) continue;  // soft edge and outline
-        const double ring =
-            std::abs(mechanism::length(centre - mechanism::kCamAxis) - mechanism::kCamFaceCircleRadius);
-        if (ring < 1.5) continue;  // the fixed circle drawn on the face
-        wrong += (edge < 0.0) != bool(pale[i]);
-      }
+    for (const Visible& v : visible) {
+      if (coarse && !v.coarse) continue;
+      const double edge = profile.across(v.distance, v.angle, degrees);
+      if (std::abs(edge) < 1.5) continue;  // soft edge and outline
+      wrong += (edge < 0.0) != v.pale;
     }
     return wrong;
   };
   double rough = 0.0;
   int fewest = std::numeric_limits<int>::max();
   for (double a = 0.0; a < 360.0; a += 2.0) {
-    const int wrong = misfit(a, 3);
+    const int wrong = misfit(a, true);
     if (wrong < fewest) fewest = wrong, rough = a;
   }
   // Fine steps; the best fit may be a short plateau, so take its middle.
@@ -96,7 +156,7 @@ std::optional<double> noseDirection(const QImage& picture, const QPainterPath& h
   double first = rough;
   double last = rough;
   for (double a = rough - 3.0; a <= rough + 3.0; a += 0.125) {
-    const int wrong = misfit(a, 1);
+    const int wrong = misfit(a, false);
     if (wrong < fewest)
       fewest = wrong, first = last = a;
     else if (wrong == fewest)

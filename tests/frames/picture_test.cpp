@@ -69,6 +69,15 @@ TEST_F(FramePictures, CamNoseAdvancesTwentyDegreesClockwisePerPhaseWithoutJumpAt
   }
 }
 
+TEST_F(FramePictures, CamNoseInEveryPictureLiesWhereThePhaseTurnsIt) {
+  for (int level = 0; level < kLiftLevels; ++level) {
+    for (int phase = 0; phase < kPhaseSteps; ++phase) {
+      const double off = probes::clockwiseTurn(mech::camAngleForPhase(phase), measuredNose(level, phase) + 180.0);
+      EXPECT_NEAR(off, 180.0, kNoseTolerance) << "level " << level << " phase " << phase;
+    }
+  }
+}
+
 TEST_F(FramePictures, CamNosePointsJustBeforeFiveOClockAtPhaseZero) {
   for (int level = 0; level < kLiftLevels; ++level) {
     const double nose = measuredNose(level, 0);
