@@ -273,6 +273,7 @@ function updateReadouts() {
   $("r-rpm").textContent = `${rpm} rpm`;
   $("engine-rpm-value").textContent = `${rpm} rpm`;
   const floating = showFloat(s, rpm);
+  rpmInput.setAttribute("aria-valuetext", `${rpm} rpm${floating.floats ? ", the valve floats" : ""}`);
   $("r-peak").textContent = `${fixed(rowValue(data.rows.peakLiftMm, s), 2)} mm`;
   const opens = rowValue(data.rows.opens, s), closes = rowValue(data.rows.closes, s);
   $("r-opens").textContent = `${fixed(opens, 1)}° cam`;

@@ -60,8 +60,8 @@ function rowOf(setting, step, rows) {
   return { row, along: Math.max(0, r - row) };
 }
 
-// Along from a to b; exactly a at the start, even where b is missing.
-const along = (a, b, t) => (t === 0 ? a : a + (b - a) * t);
+// Part way from a to b; exactly a at the start, even where b is missing.
+const between = (a, b, t) => (t === 0 ? a : a + (b - a) * t);
 
 // A table of one value per setting row and cam degree, interpolated in both.
 function valueAt(table, setting, angle) {
@@ -71,8 +71,8 @@ function valueAt(table, setting, angle) {
   const next = (column + 1) % angleCount;
   const round = wrap(a - column);
   const at = (r, c) => table[r * angleCount + c];
-  const low = along(at(row, column), at(row, next), round);
-  return t === 0 ? low : along(low, along(at(row + 1, column), at(row + 1, next), round), t);
+  const low = between(at(row, column), at(row, next), round);
+  return t === 0 ? low : between(low, between(at(row + 1, column), at(row + 1, next), round), t);
 }
 
 // A table of one value per setting row, interpolated.

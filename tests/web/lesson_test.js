@@ -291,6 +291,7 @@ const floatMarks = (page) => page.evaluate(() => {
     badge: !document.getElementById("engine-rpm-float").hidden,
     row: document.getElementById("r-float").parentElement.dataset.floats === "true",
     described: diagrams.getAttribute("aria-label").includes("The valve floats"),
+    said: document.getElementById("engine-rpm").getAttribute("aria-valuetext").includes("the valve floats"),
     warned,
   };
 });
@@ -318,8 +319,8 @@ test("the valve floats: marked exactly from the table's float speed at that sett
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
       const marks = await floatMarks(page);
       const where = `setting ${setting} (float speed ${floatRpm.toFixed(1)} rpm) at ${rpm} rpm`;
-      assert.deepEqual({ note: marks.note, badge: marks.badge, row: marks.row, described: marks.described },
-                       { note: floats, badge: floats, row: floats, described: floats }, where);
+      assert.deepEqual({ note: marks.note, badge: marks.badge, row: marks.row, described: marks.described, said: marks.said },
+                       { note: floats, badge: floats, row: floats, described: floats, said: floats }, where);
       assert.ok(floats ? marks.warned > 100 : marks.warned === 0, `${where}: ${marks.warned} pixels in the warning colour`);
       // The place in the cycle is the model's, for the setting's row.
       const angle = asShown(floatAngle[Math.round(setting / settingStep)], 1);
@@ -351,6 +352,7 @@ test("the engine speed slider: the model's range, steps and start, by keys too",
     assert.equal((await slider()).value, rpm, key);
     assert.equal(await readout(page, "r-rpm"), `${rpm} rpm`, key);
     assert.equal(await readout(page, "engine-rpm-value"), `${rpm} rpm`, key);
+    assert.ok((await page.$eval("#engine-rpm", (e) => e.getAttribute("aria-valuetext"))).startsWith(`${rpm} rpm`), key);
   }
   assertClean(watched);
   await page.close();
