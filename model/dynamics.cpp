@@ -47,9 +47,11 @@ Balance balance(const Pose& pose, double controlPieceAngle, double valveLoad, Po
 
 }  // namespace
 
-double TrainInputs::valveSideMassKg() const {
-  return (valveMassG + retainerMassG + springMassG / 3.0 + rockerMassAtValveG) / kGramsPerKilogram;
+double TrainInputs::valveSideMassG() const {
+  return valveMassG + retainerMassG + springMassG / 3.0 + rockerMassAtValveG;
 }
+
+double TrainInputs::valveSideMassKg() const { return valveSideMassG() / kGramsPerKilogram; }
 
 double SplitLoad::at(double engineRpm) const {
   const double s = engineRpm / kSpeedUnitRpm;
@@ -117,18 +119,22 @@ const char* contactName(Contact contact) {
   return "";
 }
 
-double DynamicPoint::load(Contact contact, double engineRpm) const {
+const SplitLoad& DynamicPoint::splitLoad(Contact contact) const {
   switch (contact) {
-    case Contact::Valve:
-      return valveLoad.at(engineRpm);
     case Contact::Cam:
-      return camLoad.at(engineRpm);
+      return camLoad;
     case Contact::Guide:
-      return guideLoad.at(engineRpm);
+      return guideLoad;
     case Contact::Rollers:
-      return rollerLoad.at(engineRpm);
+      return rollerLoad;
+    case Contact::Valve:
+      break;
   }
-  return 0.0;
+  return valveLoad;
+}
+
+double DynamicPoint::load(Contact contact, double engineRpm) const {
+  return splitLoad(contact).at(engineRpm);
 }
 
 double DynamicPoint::torqueNm(double engineRpm) const {
@@ -237,20 +243,6 @@ namespace {
 
 constexpr Contact kContacts[] = {Contact::Valve, Contact::Cam, Contact::Guide, Contact::Rollers};
 
-const SplitLoad& loadOf(const DynamicPoint& p, Contact contact) {
-  switch (contact) {
-    case Contact::Cam:
-      return p.camLoad;
-    case Contact::Guide:
-      return p.guideLoad;
-    case Contact::Rollers:
-      return p.rollerLoad;
-    case Contact::Valve:
-      break;
-  }
-  return p.valveLoad;
-}
-
 }  // namespace
 
 TrainDynamics::Float TrainDynamics::floatSpeed() const {
@@ -268,10 +260,11 @@ TrainDynamics::Float TrainDynamics::floatSpeed() const {
   for (const Contact contact : kContacts) {
     size_t best = 0;
     for (size_t i = 1; i < scan.size(); ++i)
-      if (vanishingSpeed(loadOf(scan[i], contact)) < vanishingSpeed(loadOf(scan[best], contact))) best = i;
-    if (!std::isfinite(vanishingSpeed(loadOf(scan[best], contact)))) continue;
+      if (vanishingSpeed(scan[i].splitLoad(contact)) < vanishingSpeed(scan[best].splitLoad(contact)))
+        best = i;
+    if (!std::isfinite(vanishingSpeed(scan[best].splitLoad(contact)))) continue;
     const double near = from + double(best) * step;
-    const Lowest lowest = lowestOver([&](double a) { return vanishingSpeed(loadOf(at(a), contact)); },
+    const Lowest lowest = lowestOver([&](double a) { return vanishingSpeed(at(a).splitLoad(contact)); },
                                      std::max(from, near - step), std::min(to, near + step), step);
     if (lowest.value < result.engineRpm) result = {lowest.value, contact, wrapDegrees(lowest.camAngle)};
   }

@@ -29,6 +29,11 @@ inline constexpr double kRatedEngineRpm = 7000.0;
 inline constexpr double kHighestEngineRpm = 12000.0;
 // The speed-squared parts of the loads are per (engine rpm / this)².
 inline constexpr double kSpeedUnitRpm = 1000.0;
+// The engine speeds a learner chooses from on the lesson page, and its steps: idle to a
+// little past the rated speed, far enough that the lowest and the highest lifts float.
+inline constexpr double kLessonLowestEngineRpm = kIdleEngineRpm;
+inline constexpr double kLessonHighestEngineRpm = 8000.0;
+inline constexpr double kLessonEngineRpmStep = 50.0;
 
 // What the train is made of; the defaults are a passenger car's intake valve.
 struct TrainInputs {
@@ -56,7 +61,8 @@ struct TrainInputs {
   double millimetresPerPixel = kDefaultMillimetresPerPixel;
 
   // The mass the valve spring moves at the valve: valve, retainer, a third of the spring
-  // and the rocker reduced to the valve, kg.
+  // and the rocker reduced to the valve, in grams and in kg.
+  double valveSideMassG() const;
   double valveSideMassKg() const;
 };
 
@@ -105,6 +111,7 @@ struct DynamicPoint {
   // The radius of one cylinder equal to the cam and roller's pair at the contact, mm.
   double camContactRadiusMm = 0.0;
 
+  const SplitLoad& splitLoad(Contact contact) const;
   double load(Contact contact, double engineRpm) const;
   double torqueNm(double engineRpm) const;  // with friction
   // Share of the valve spring's force left after the valve's inertia: 1 at standstill,

@@ -1,12 +1,10 @@
 #include "tools/physical_options.h"
 
-#include "model/dynamics.h"
-
 namespace velmirun::tool {
 
 namespace mech = mechanism;
 
-PhysicalOptions::PhysicalOptions()
+PhysicalOptions::PhysicalOptions(double lowestRpm, double highestRpm)
     : millimetresPerPixel_("mm-per-pixel",
                            QString("Size of one picture pixel on the real valve train, in millimetres, "
                                    "%1 to %2. Default: %3 (the largest lift is then about 10 mm).")
@@ -17,10 +15,12 @@ PhysicalOptions::PhysicalOptions()
       engineRpm_("engine-rpm",
                  QString("Engine speed in revolutions per minute, %1 to %2; the camshaft turns at half of "
                          "it. Default: %3.")
-                     .arg(mech::kIdleEngineRpm)
-                     .arg(mech::kHighestEngineRpm)
+                     .arg(lowestRpm)
+                     .arg(highestRpm)
                      .arg(mech::defaultPhysicalScale().engineRpm),
-                 "RPM") {}
+                 "RPM"),
+      lowestRpm_(lowestRpm),
+      highestRpm_(highestRpm) {}
 
 void PhysicalOptions::addTo(CommandParser& command) {
   command.parser().addOptions({millimetresPerPixel_, engineRpm_});
@@ -32,8 +32,7 @@ std::optional<mech::PhysicalScale> PhysicalOptions::read(const CommandParser& co
       command.number(millimetresPerPixel_, scale.millimetresPerPixel, mech::kSmallestMillimetresPerPixel,
                      mech::kLargestMillimetresPerPixel, status);
   if (!mm) return std::nullopt;
-  const auto rpm =
-      command.number(engineRpm_, scale.engineRpm, mech::kIdleEngineRpm, mech::kHighestEngineRpm, status);
+  const auto rpm = command.number(engineRpm_, scale.engineRpm, lowestRpm_, highestRpm_, status);
   if (!rpm) return std::nullopt;
   scale.millimetresPerPixel = *mm;
   scale.engineRpm = *rpm;

@@ -1,12 +1,14 @@
 #pragma once
 
 // The --mm-per-pixel and --engine-rpm options that put the model's values into real units,
-// shared by diagrams, handout and table.
+// shared by diagrams, handout, table and lesson. A command may take a narrower range of
+// speeds than the exporter's.
 
 #include <QCommandLineOption>
 
 #include <optional>
 
+#include "model/dynamics.h"
 #include "model/units.h"
 #include "tools/command_line.h"
 
@@ -14,13 +16,16 @@ namespace velmirun::tool {
 
 class PhysicalOptions {
 public:
-  PhysicalOptions();
+  explicit PhysicalOptions(double lowestRpm = mechanism::kIdleEngineRpm,
+                           double highestRpm = mechanism::kHighestEngineRpm);
   void addTo(CommandParser& command);
   std::optional<mechanism::PhysicalScale> read(const CommandParser& command, int& status) const;
 
 private:
   QCommandLineOption millimetresPerPixel_;
   QCommandLineOption engineRpm_;
+  double lowestRpm_;
+  double highestRpm_;
 };
 
 }  // namespace velmirun::tool

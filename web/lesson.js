@@ -1,22 +1,43 @@
-// The lesson page's controls and frame loop: the lift slider, play and pause, turning by hand
-// (drag and keys), the switches, the readouts and the calm summary for screen readers. The
-// readouts follow each change at once; the picture and the diagrams at the next frame; the
-// address soon after. Uses the tables, the picture, the charts and the address.
-const shown = (name, setting, angle) => fixed(motionValue(name, setting, angle), digits[name]);
+// The lesson page's controls and frame loop: the lift and engine speed sliders, play and
+// pause, turning by hand (drag and keys), the switches, the readouts, the float warning and
+// the calm summary for screen readers. The readouts follow each change at once; the picture
+// and the diagrams at the next frame; the address soon after. Uses the tables, the picture,
+// the charts and the address.
 
 // It opens part way through the valve's opening, so the first picture already shows lift.
-const state = { setting: 2, angle: 100, direction: 0, speed: 6, lastTime: null };
+const state = { setting: 2, angle: 100, rpm: units.engineRpm, direction: 0, speed: 6, lastTime: null };
 const $ = (id) => document.getElementById(id);
 const picture = $("mechanism");
 const liftInput = $("lift");
+const rpmInput = $("engine-rpm");
 const speedInput = $("speed");
 const toggles = { ghosts: $("show-ghosts"), path: $("show-path"), labels: $("show-labels") };
 state.speed = Number(speedInput.value);
+// The engine speed slider's range and steps are the model's, and it starts where the page
+// was written for.
+rpmInput.min = String(speed.lowest);
+rpmInput.max = String(speed.highest);
+rpmInput.step = String(speed.step);
+rpmInput.value = rpmInput.defaultValue = String(units.engineRpm);
+$("engine-rpm-low").textContent = `${speed.lowest} rpm`;
+$("engine-rpm-high").textContent = `${speed.highest} rpm`;
+// The readouts of the loads, one per contact the data has.
+const floatRow = $("r-float").parentElement;
+for (const load of loads) {
+  const row = document.createElement("div");
+  const name = document.createElement("dt");
+  const value = document.createElement("dd");
+  name.textContent = `Load, ${load.name}`;
+  value.id = `r-load-${load.key}`;
+  row.append(name, value);
+  floatRow.before(row);
+}
 
 // The moment an address names, each part it leaves out or gets wrong at the page's own value.
 const defaultMoment = {
   setting: Number(liftInput.defaultValue),
   angle: state.angle,
+  rpm: Number(rpmInput.defaultValue),
   ghosts: toggles.ghosts.defaultChecked,
   path: toggles.path.defaultChecked,
   labels: toggles.labels.defaultChecked,
@@ -25,6 +46,8 @@ function showMoment(fragment) {
   const moment = { ...defaultMoment, ...readMoment(fragment) };
   liftInput.value = String(moment.setting);
   state.setting = Number(liftInput.value);  // as the slider's steps hold it
+  rpmInput.value = String(moment.rpm);
+  state.rpm = Number(rpmInput.value);
   state.angle = moment.angle;
   for (const name of overlayNames) toggles[name].checked = moment[name];
 }
@@ -38,7 +61,7 @@ function followInAddress() {
   if (addressTimer) return;
   addressTimer = setTimeout(() => {
     addressTimer = 0;
-    const moment = { setting: state.setting, angle: state.angle };
+    const moment = { setting: state.setting, angle: state.angle, rpm: state.rpm };
     for (const name of overlayNames) moment[name] = toggles[name].checked;
     history.replaceState(history.state, "", momentAddress(moment));
   }, ADDRESS_DELAY_MS);
@@ -57,7 +80,7 @@ function requestFrame() {
 // The readouts follow at once; the pictures at the next frame.
 function changed(what) {
   pictureDirty = true;
-  if (what === "setting") chartsDirty = true;
+  if (what === "setting" || what === "rpm") chartsDirty = true;
   updateReadouts();
   requestFrame();
   followInAddress();
@@ -101,22 +124,25 @@ liftInput.addEventListener("input", () => {
 // Said where the speed is set: the picture turns slowly, the numbers are for a running engine.
 function showSpeed() {
   $("speed-value").textContent = `${state.speed} cam rpm`;
-  const camshaftRpm = rpm / 2;
+  const camshaftRpm = state.rpm / units.crankPerCam;
   $("speed-note").textContent =
-    `The picture turns at ${state.speed} cam rpm so the eye can follow it; velocity and acceleration are ` +
-    `for ${rpm} engine rpm, a camshaft at ${camshaftRpm} rpm, ${fixed(camshaftRpm / state.speed, 0)} times as fast.`;
+    `The picture turns at ${state.speed} cam rpm so the eye can follow it; velocity, acceleration and loads are ` +
+    `for ${state.rpm} engine rpm, a camshaft at ${camshaftRpm} rpm, ${fixed(camshaftRpm / state.speed, 0)} times as fast.`;
 }
 speedInput.addEventListener("input", () => {
   state.speed = Number(speedInput.value);
   showSpeed();
 });
-showSpeed();
+rpmInput.addEventListener("input", () => {
+  state.rpm = Number(rpmInput.value);
+  changed("rpm");
+});
 for (const toggle of Object.values(toggles)) toggle.addEventListener("change", () => changed("picture"));
 // An address typed in or a link followed on the page itself: that moment, held still.
 window.addEventListener("hashchange", () => {
   play(0);
   showMoment(location.hash);
-  changed("setting");
+  changed("rpm");
 });
 
 picture.addEventListener("keydown", (event) => {
@@ -206,18 +232,48 @@ const overlayUnit = () => {
   return Math.min(2, lettering / Math.max(0.5, pictureLayout.scale / pictureLayout.ratio));
 };
 
+// The float speed at this setting, and plainly when the engine speed reaches it: beside the
+// speed's slider and in the readouts (the loads diagram marks it too).
+function showFloat(s, rpm) {
+  const f = floatingAt(s, rpm);
+  const note = $("float-note");
+  note.dataset.floats = String(f.floats);
+  floatRow.dataset.floats = String(f.floats);
+  $("engine-rpm-float").hidden = !f.floats;
+  if (!Number.isFinite(f.rpm)) {
+    $("r-float").textContent = "never";
+    note.textContent = "At this setting no contact of the train ever opens.";
+    return f;
+  }
+  $("r-float").textContent = `${f.floats ? "\u26a0 " : ""}${fixed(f.rpm, 0)} rpm, ${f.load.name}`;
+  note.textContent = f.floats
+    ? `\u26a0 The valve floats: at ${rpm} rpm, at or above this setting's float speed of ${fixed(f.rpm, 0)} rpm, ` +
+      `the load ${f.load.where} reaches zero at ${fixed(f.angle, 1)}° cam, and there the train loses contact.`
+    : `At this setting the train floats from ${fixed(f.rpm, 0)} rpm: first the load ${f.load.where} ` +
+      `reaches zero, at ${fixed(f.angle, 1)}° cam.`;
+  return f;
+}
+
 let lastAnnounced = 0;
 function updateReadouts() {
-  const s = state.setting, a = state.angle;
+  const s = state.setting, a = state.angle, rpm = state.rpm;
+  const shown = (q) => shownQuantity(q, s, a, rpm);
   // Rounded before wrapping, so 359.96° shows as 0.0°, not 360.0°.
   const camShown = wrap(Math.round(a * 10) / 10);
   $("r-cam").textContent = `${fixed(camShown, 1)}°`;
   $("r-crank").textContent = `${fixed(data.units.crankPerCam * camShown, 1)}°`;
   $("r-setting").textContent = fixed(s, 2);
-  $("r-lift").textContent = `${shown("lift", s, a)} mm`;
-  $("r-velocity").textContent = `${minus(shown("velocity", s, a))} m/s`;
-  $("r-acceleration").textContent = `${minus(shown("acceleration", s, a))} m/s²`;
-  $("r-pressure").textContent = `${minus(shown("pressureAngle", s, a))}°`;
+  $("r-lift").textContent = `${shown(motion.lift)} mm`;
+  $("r-velocity").textContent = `${shown(motion.velocity)} m/s`;
+  $("r-acceleration").textContent = `${shown(motion.acceleration)} m/s²`;
+  // Signed by the stroke; none while the valve is shut, where it means nothing.
+  const pressure = shown(motion.pressureAngle);
+  $("r-pressure").textContent = pressure === "\u2014" ? pressure : `${pressure}°`;
+  for (const load of loads) $(`r-load-${load.key}`).textContent = `${shown(load)} N`;
+  $("r-rpm").textContent = `${rpm} rpm`;
+  $("engine-rpm-value").textContent = `${rpm} rpm`;
+  const floating = showFloat(s, rpm);
+  rpmInput.setAttribute("aria-valuetext", `${rpm} rpm${floating.floats ? ", the valve floats" : ""}`);
   $("r-peak").textContent = `${fixed(rowValue(data.rows.peakLiftMm, s), 2)} mm`;
   const opens = rowValue(data.rows.opens, s), closes = rowValue(data.rows.closes, s);
   $("r-opens").textContent = `${fixed(opens, 1)}° cam`;
@@ -229,7 +285,7 @@ function updateReadouts() {
     ? `${fixed(above, 1)}° cam, ${fixed(data.units.crankPerCam * above, 1)}° crank`
     : `never above ${units.workingLiftMm} mm`;
   picture.setAttribute("aria-valuenow", fixed(camShown, 1));
-  picture.setAttribute("aria-valuetext", `${fixed(camShown, 1)}° cam, valve lift ${shown("lift", s, a)} mm`);
+  picture.setAttribute("aria-valuetext", `${fixed(camShown, 1)}° cam, valve lift ${shown(motion.lift)} mm`);
   $("lift-value").textContent = fixed(s, 2);
   $("live-cam").textContent = $("r-cam").textContent;
   $("live-setting").textContent = $("r-setting").textContent;
@@ -238,7 +294,8 @@ function updateReadouts() {
   // A calm summary for screen readers: at most every two seconds, only when it changed.
   const now = performance.now();
   if (now - lastAnnounced >= 2000) {
-    const summary = `Cam ${fixed(wrap(Math.round(a)), 0)}°, lift setting ${fixed(s, 2)}, valve lift ${shown("lift", s, a)} mm.`;
+    const summary = `Cam ${fixed(wrap(Math.round(a)), 0)}°, lift setting ${fixed(s, 2)}, ${rpm} engine rpm, ` +
+      `valve lift ${shown(motion.lift)} mm${floating.floats ? "; the valve floats" : ""}.`;
     const live = $("announce");
     if (live.textContent !== summary) {
       live.textContent = summary;
@@ -265,7 +322,7 @@ function draw(time) {
     state.lastTime = time;
   }
   if (chartsDirty) {
-    drawCharts(state.setting);
+    drawCharts(state.setting, state.rpm);
     chartsDirty = false;
   }
   if (pictureDirty) {
@@ -277,7 +334,7 @@ function draw(time) {
       labels: toggles.labels.checked,
       unit: overlayUnit(),
     });
-    drawCursor(state.setting, state.angle);
+    drawCursor(state.setting, state.angle, state.rpm);
     drawTimes.push(performance.now() - start);
     if (drawTimes.length > 2000) drawTimes.shift();
     pictureDirty = false;
@@ -333,7 +390,7 @@ function preparePrint() {
     unit: 1,
   });
   $("print-picture").src = canvas.toDataURL("image/png");
-  $("print-charts").src = chartsPicture(state.setting, state.angle, PRINT_RATIO, $("print-colours")).toDataURL("image/png");
+  $("print-charts").src = chartsPicture(state.setting, state.angle, state.rpm, PRINT_RATIO, $("print-colours")).toDataURL("image/png");
   showLegend(chartColours($("print-colours")));
 }
 window.addEventListener("beforeprint", preparePrint);
@@ -363,10 +420,20 @@ $("r-working-name").textContent = `Open above ${units.workingLiftMm} mm`;
     `The peak comes ${fixed(earlier, 1)}° earlier at setting ${highest} than at setting ${lowest}.`;
 })();
 
-$("assumptions").textContent =
-  `Values from the model on a 1° grid at every ${data.grid.settingStep} of lift setting, interpolated between. ` +
-  `1 picture pixel = ${units.mmPerPixel} mm; velocity and acceleration at ${rpm} engine rpm ` +
-  `(camshaft at ${rpm / 2} rpm).`;
+// What the numbers stand on: the grid, the scale and the train, in the data's own values.
+(function describeAssumptions() {
+  const train = data.train;
+  $("assumptions").textContent =
+    `Values from the model on a 1° grid at every ${data.grid.settingStep} of lift setting, interpolated between. ` +
+    `1 picture pixel = ${units.mmPerPixel} mm. Velocity follows the engine speed on the slider, acceleration and ` +
+    `the moving masses' share of the loads its square (the camshaft turns once for every ${units.crankPerCam} ` +
+    `turns of the engine). ` +
+    `The train: valve spring ${train.springPreloadN} N with the valve shut and ${train.springRateNPerMm} N/mm; ` +
+    `valve ${train.valveMassG} g, which with its retainer, a third of its spring and the rocker makes ` +
+    `${fixed(train.valveSideMassG, 1)} g moving at the valve; intermediate roller ${train.rollerMassG} g; rolling loss ` +
+    `${train.frictionCoefficient} of the cam load (it costs torque, and changes no load shown). Every part rigid ` +
+    `and every contact closed: past the float speed a load below zero shows where a contact would open.`;
+})();
 
 // For measuring and testing: the drawing itself, and what the page has drawn.
 const lesson = {
@@ -375,6 +442,7 @@ const lesson = {
   labelBoxes: (setting, angle, unit = overlayUnit()) =>
     labelLayout(picture.getContext("2d"), poseAt(setting, angle), unit).map((l) => ({ text: l.text, ...l.box })),
   chartColours,
+  floatingAt,
   preparePrint,
   drawTimes,
   firstFrameAt: null,

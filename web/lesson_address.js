@@ -1,13 +1,14 @@
 // The lesson page's moment in its address fragment, so a lecturer can link to it:
-// #lift=1.25&angle=120&ghosts=1&path=0&labels=1. Reading keeps each part that makes sense and
+// #lift=1.25&angle=120&rpm=6000&ghosts=1&path=0&labels=1. Reading keeps each part that makes sense and
 // leaves the rest out, so a bad or partial address falls back to the page's own values for
 // those parts and is never an error. Provides readMoment and momentAddress. Uses the tables.
 const overlayNames = ["ghosts", "path", "labels"];
 // Plain decimals only: Number() would also take "0x1", "1e2", "Infinity" and "".
 const plainDecimal = /^[+-]?(\d+(\.\d*)?|\.\d+)$/;
 
-// {setting, angle, ghosts, path, labels}, each only when the address gives it well: a lift
-// setting within the tables' range, any angle (turned into one turn), overlays as 1 or 0.
+// {setting, angle, rpm, ghosts, path, labels}, each only when the address gives it well: a
+// lift setting within the tables' range, any angle (turned into one turn), an engine speed
+// within the slider's range, overlays as 1 or 0.
 function readMoment(fragment) {
   const moment = {};
   const parts = new URLSearchParams(fragment.replace(/^#/, ""));
@@ -19,6 +20,8 @@ function readMoment(fragment) {
   if (setting !== null && setting >= 0 && setting <= lastSetting) moment.setting = setting;
   const angle = decimal("angle");
   if (angle !== null) moment.angle = wrap(angle);
+  const rpm = decimal("rpm");
+  if (rpm !== null && rpm >= speed.lowest && rpm <= speed.highest) moment.rpm = rpm;
   for (const name of overlayNames) {
     const text = parts.get(name);
     if (text === "1" || text === "0") moment[name] = text === "1";
@@ -29,6 +32,6 @@ function readMoment(fragment) {
 // The fragment of a whole moment; numbers as short as their precision allows ("2", "120.5").
 function momentAddress(moment) {
   const short = (value, places) => String(Number(value.toFixed(places)));
-  return `#lift=${short(moment.setting, 2)}&angle=${short(moment.angle, 2)}` +
+  return `#lift=${short(moment.setting, 2)}&angle=${short(moment.angle, 2)}&rpm=${short(moment.rpm, 0)}` +
     overlayNames.map((name) => `&${name}=${moment[name] ? 1 : 0}`).join("");
 }

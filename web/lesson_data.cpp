@@ -5,8 +5,10 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "frames/part_recording.h"
 #include "frames/part_shapes.h"
 #include "frames/placement_rule.h"
+#include "model/dynamics.h"
 #include "model/lift_setting.h"
+#include "model/side_by_side.h"
 #include "model/units.h"
 #include "model/valve_timing.h"
 #include "tables/motion_table.h"
@@ -33,16 +37,21 @@ constexpr double kPositionUnit = 32.0;
 constexpr double kSwingUnit = 1000.0;
 
 // The readouts' last digits: lift 0.01 mm, velocity 0.01 m/s, acceleration 1 m/s²,
-// pressure angle 0.1°.
+// pressure angle 0.1°, loads 1 N.
 constexpr int kLiftDigits = 2;
 constexpr int kVelocityDigits = 2;
 constexpr int kAccelerationDigits = 0;
 constexpr int kPressureAngleDigits = 1;
+constexpr int kLoadDigits = 0;
+// The finest unit a table the speed multiplies is written in: 10^-12, far below any digit.
+constexpr int kMostPlaces = 12;
+// Where the valve is shut, the pressure angle's table holds this instead of an angle.
+constexpr qint32 kShut = std::numeric_limits<qint32>::min();
 
 template <class Int>
 Int checked(double v) {
   if (!(v >= double(std::numeric_limits<Int>::min()) && v <= double(std::numeric_limits<Int>::max())))
-    throw std::range_error("a lesson table value is out of range; choose a smaller --mm-per-pixel or speed");
+    throw std::range_error("a lesson table value is out of range; choose a smaller --mm-per-pixel");
   return Int(v);
 }
 
@@ -156,22 +165,133 @@ int rowsFor(double step) {
 }
 double settingOf(int row, double step) { return mech::kLowestLiftSetting + row * step; }
 
+// One term of a value the page shows: a table in units of `unit` (values per shown unit),
+// times (engine rpm / the speed unit) to `power`.
+QJsonObject termJson(const IntTable<qint32>& table, double unit, int power) {
+  return {{"power", power}, {"unit", unit}, {"values", table.base64()}};
+}
+
+// A term the speed does not multiply, in units of its last shown digit.
+QJsonObject exactTerm(const std::vector<double>& values, int digits) {
+  IntTable<qint32> table;
+  for (const double v : values) table.addExactly(lastDigits(v, digits));
+  return termJson(table, std::pow(10.0, digits), 0);
+}
+
+// A term the speed multiplies, in the finest power of ten that keeps every value within the
+// table's integers: a step of the last shown digit at the top speed is then millions of units.
+QJsonObject fineTerm(const std::vector<double>& values, int power) {
+  double largest = 0.0;
+  for (const double v : values) largest = std::max(largest, std::abs(v));
+  int places = kMostPlaces;
+  while (largest * std::pow(10.0, places) >= double(std::numeric_limits<qint32>::max())) --places;
+  const double unit = std::pow(10.0, places);
+  IntTable<qint32> table;
+  for (const double v : values) table.add(v, unit);
+  return termJson(table, unit, power);
+}
+
+QJsonObject quantityJson(int digits, const QJsonArray& terms) {
+  return {{"digits", digits}, {"terms", terms}};
+}
+
+// The contacts whose loads the page shows, as it names them: short in the legend, and where
+// the load acts in a sentence.
+struct LoadShown {
+  mech::Contact contact;
+  const char* key;
+  const char* name;
+  const char* where;
+};
+constexpr LoadShown kLoadsShown[] = {
+    {mech::Contact::Valve, "valve", "valve end", "at the valve end of the rocker"},
+    {mech::Contact::Cam, "cam", "cam", "between the cam and the intermediate roller"},
+    {mech::Contact::Guide, "guide", "guide face", "on the guide face"},
+    {mech::Contact::Rollers, "rollers", "rollers", "between the two rollers"},
+};
+
+const char* loadKey(mech::Contact contact) {
+  for (const LoadShown& load : kLoadsShown)
+    if (load.contact == contact) return load.key;
+  return "";
+}
+
+// The slider's speed nearest to `rpm`.
+double sliderSpeed(double rpm) {
+  const double steps = std::round((rpm - mech::kLessonLowestEngineRpm) / mech::kLessonEngineRpmStep);
+  return std::clamp(mech::kLessonLowestEngineRpm + steps * mech::kLessonEngineRpmStep,
+                    mech::kLessonLowestEngineRpm, mech::kLessonHighestEngineRpm);
+}
+
+// The train at every setting: each load's still and moving part on the page's grid, and the
+// setting's float speed, the settings side by side.
+struct TrainTables {
+  // [load][part]: still, then per speed squared; setting rows one after another.
+  std::vector<std::vector<double>> still, moving;
+  std::vector<mech::TrainDynamics::Float> floats;
+};
+TrainTables trainTables(const std::vector<double>& settings, const mech::TrainInputs& inputs) {
+  const size_t loads = std::size(kLoadsShown);
+  const size_t perRow = size_t(kLessonAngles);
+  TrainTables t;
+  t.still.assign(loads, std::vector<double>(settings.size() * perRow));
+  t.moving = t.still;
+  t.floats.resize(settings.size());
+  sideBySide(settings.size(), [&](size_t row) {
+    const mech::TrainDynamics train(mech::controlPieceAngleForSetting(settings[row]), inputs);
+    t.floats[row] = train.floatSpeed();
+    for (size_t a = 0; a < perRow; ++a) {
+      const mech::DynamicPoint p = train.at(double(a) * 360.0 / kLessonAngles);
+      for (size_t l = 0; l < loads; ++l) {
+        const mech::SplitLoad& load = p.splitLoad(kLoadsShown[l].contact);
+        t.still[l][row * perRow + a] = load.still;
+        t.moving[l][row * perRow + a] = load.perSpeed2;
+      }
+    }
+  });
+  return t;
+}
+
 }  // namespace
 
-QByteArray lessonData(const mech::PhysicalScale& scale) {
+QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs) {
+  inputs.millimetresPerPixel = scale.millimetresPerPixel;
   const int rows = rowsFor(kLessonSettingStep);
   std::vector<double> settings;
   for (int row = 0; row < rows; ++row) settings.push_back(settingOf(row, kLessonSettingStep));
 
-  // Lift, velocity, acceleration and pressure angle: the table's own rows.
-  const std::vector<MotionRow> motion = motionTable(settings, 360.0 / kLessonAngles, scale);
-  IntTable<qint32> lift, velocity, acceleration, pressureAngle;
+  // Lift, velocity, acceleration and pressure angle: the table's own rows at the unit speed,
+  // whose velocity and acceleration the page multiplies by the speed and its square.
+  const mech::PhysicalScale unitSpeed{scale.millimetresPerPixel, mech::kSpeedUnitRpm};
+  const std::vector<MotionRow> motion = motionTable(settings, 360.0 / kLessonAngles, unitSpeed);
+  std::vector<double> lift, velocity, acceleration;
+  IntTable<qint32> pressureAngle;
   for (const MotionRow& r : motion) {
-    lift.addExactly(lastDigits(r.liftMm, kLiftDigits));
-    velocity.addExactly(lastDigits(r.velocityMPerS, kVelocityDigits));
-    acceleration.addExactly(lastDigits(r.accelerationMPerS2, kAccelerationDigits));
-    // The page reads the angle's size over the whole turn.
-    pressureAngle.addExactly(lastDigits(std::abs(r.pressureAngle), kPressureAngleDigits));
+    lift.push_back(r.liftMm);
+    velocity.push_back(r.velocityMPerS);
+    acceleration.push_back(r.accelerationMPerS2);
+    // Signed by the stroke, and none while the valve is shut, as the table leaves it.
+    pressureAngle.addExactly(r.open ? lastDigits(r.pressureAngle, kPressureAngleDigits) : kShut);
+  }
+  QJsonObject pressure =
+      quantityJson(kPressureAngleDigits, {termJson(pressureAngle, std::pow(10.0, kPressureAngleDigits), 0)});
+  pressure["shut"] = kShut;
+
+  const TrainTables train = trainTables(settings, inputs);
+  QJsonArray loads;
+  for (size_t l = 0; l < std::size(kLoadsShown); ++l) {
+    QJsonObject load = quantityJson(kLoadDigits, {fineTerm(train.still[l], 0), fineTerm(train.moving[l], 2)});
+    load["key"] = kLoadsShown[l].key;
+    load["name"] = kLoadsShown[l].name;
+    load["where"] = kLoadsShown[l].where;
+    loads.append(load);
+  }
+  QJsonArray floatRpm, floatContact, floatAngle;
+  for (const mech::TrainDynamics::Float& f : train.floats) {
+    // A setting that never floats has no speed a page could hold.
+    floatRpm.append(std::isfinite(f.engineRpm) ? QJsonValue(f.engineRpm) : QJsonValue());
+    floatContact.append(loadKey(f.contact));
+    floatAngle.append(f.camAngle);
   }
 
   IntTable<qint16> rollerX, rollerY, axleX, axleY, swing;
@@ -232,16 +352,22 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
                               {"valveEndPlace", placeJson(Placement::RockerSwing)}}},
       {"parts", partsJson()},
       {"units", QJsonObject{{"mmPerPixel", scale.millimetresPerPixel},
-                            {"engineRpm", scale.engineRpm},
+                            {"engineRpm", sliderSpeed(scale.engineRpm)},
                             {"crankPerCam", mech::kCrankTurnsPerCamTurn},
                             {"workingLiftMm", mech::kWorkingLiftMm},
                             {"nearSeatLiftMm", mech::kNearSeatLiftMm},
                             {"positionUnit", kPositionUnit},
-                            {"swingUnit", kSwingUnit},
-                            {"liftDigits", kLiftDigits},
-                            {"velocityDigits", kVelocityDigits},
-                            {"accelerationDigits", kAccelerationDigits},
-                            {"pressureAngleDigits", kPressureAngleDigits}}},
+                            {"swingUnit", kSwingUnit}}},
+      {"speed", QJsonObject{{"unitRpm", mech::kSpeedUnitRpm},
+                            {"lowest", mech::kLessonLowestEngineRpm},
+                            {"highest", mech::kLessonHighestEngineRpm},
+                            {"step", mech::kLessonEngineRpmStep}}},
+      {"train", QJsonObject{{"springPreloadN", inputs.springPreloadN},
+                            {"springRateNPerMm", inputs.springRateNPerMm},
+                            {"valveMassG", inputs.valveMassG},
+                            {"valveSideMassG", inputs.valveSideMassG()},
+                            {"rollerMassG", inputs.rollerMassG},
+                            {"frictionCoefficient", inputs.frictionCoefficient}}},
       {"grid",
        QJsonObject{{"settingStep", kLessonSettingStep}, {"settings", rows}, {"angles", kLessonAngles}}},
       {"rows", QJsonObject{{"controlPieceAngle", controlPieceAngles},
@@ -250,16 +376,20 @@ QByteArray lessonData(const mech::PhysicalScale& scale) {
                            {"peakLiftMm", peakLifts},
                            {"peakAngle", peakAngles},
                            {"aboveWorkingLift", aboveWorkingLift},
-                           {"aboveNearSeat", aboveNearSeat}}},
+                           {"aboveNearSeat", aboveNearSeat},
+                           {"floatRpm", floatRpm},
+                           {"floatContact", floatContact},
+                           {"floatAngle", floatAngle}}},
       {"pose", QJsonObject{{"rollerX", rollerX.base64()},
                            {"rollerY", rollerY.base64()},
                            {"axleX", axleX.base64()},
                            {"axleY", axleY.base64()},
                            {"rockerAngle", swing.base64()}}},
-      {"motion", QJsonObject{{"lift", lift.base64()},
-                             {"velocity", velocity.base64()},
-                             {"acceleration", acceleration.base64()},
-                             {"pressureAngle", pressureAngle.base64()}}},
+      {"motion", QJsonObject{{"lift", quantityJson(kLiftDigits, {exactTerm(lift, kLiftDigits)})},
+                             {"velocity", quantityJson(kVelocityDigits, {fineTerm(velocity, 1)})},
+                             {"acceleration", quantityJson(kAccelerationDigits, {fineTerm(acceleration, 2)})},
+                             {"pressureAngle", pressure}}},
+      {"loads", loads},
       {"spring", QJsonObject{{"commands", wireCommands(closedWire)},
                              {"points", closedWire.elementCount()},
                              {"settingStep", kLessonSpringSettingStep},

@@ -88,7 +88,7 @@ run_case scale_speed_help     0 "--mm-per-pixel <MM>${ws}[^-]*0\\.1${ws}to${ws}1
 run_case diagrams_smallest    0 "^$"                           ""  "~valve-motion.svg" -- diagrams --format svg --mm-per-pixel 0.1 --engine-rpm 800 .
 run_case diagrams_largest     0 "^$"                           ""  "~valve-motion.svg" -- diagrams --format svg --mm-per-pixel 1 --engine-rpm 12000 .
 run_case lesson_smallest      0 "^$"                           ""                                   "lesson.html" -- lesson --mm-per-pixel 0.1 --engine-rpm 800 lesson.html
-run_case lesson_largest       0 "^$"                           ""                                   "lesson.html" -- lesson --mm-per-pixel 1 --engine-rpm 12000 lesson.html
+run_case lesson_largest       0 "^$"                           ""                                   "lesson.html" -- lesson --mm-per-pixel 1 --engine-rpm 8000 lesson.html
 run_case table_ends           0 "^lift setting,"               ""                                   ""     -- table --lift 2 --step 90 --mm-per-pixel 1 --engine-rpm 800 -
 run_case scale_too_small      2 "^$"                           "--mm-per-pixel must be a number from 0.1 to 1, not '0.099'" "" -- diagrams --mm-per-pixel 0.099 .
 run_case scale_too_large      2 "^$"                           "--mm-per-pixel must be a number from 0.1 to 1, not '1.001'" "" -- lesson --mm-per-pixel 1.001 lesson.html
@@ -106,11 +106,13 @@ run_case table_bad_valve_mass 2 "^$"                           "--valve-mass mus
 run_case table_bad_roller_mass 2 "^$"                          "--roller-mass"                      ""     -- table --roller-mass 2000 -
 run_case table_bad_friction   2 "^$"                           "--friction .* not '0.5'"            ""     -- table --friction 0.5 -
 run_case handout              0 "^$"                           ""                                   "velmirun.pdf" -- handout velmirun.pdf
-run_case lesson_help          0 "--mm-per-pixel.*--engine-rpm.*FILE" ""                             ""     -- lesson --help
+run_case lesson_help          0 "--mm-per-pixel.*--engine-rpm <RPM>${ws}[^-]*800${ws}to${ws}8000;.*--spring-preload.*--spring-rate.*--valve-mass.*--roller-mass.*--friction.*FILE" "" "" -- lesson --help
 run_case lesson_file          0 "^$"                           ""                                   "lesson.html" -- lesson lesson.html
-run_case lesson_stdout        0 "^<!DOCTYPE html>"             ""                                   ""     -- lesson --engine-rpm 6000 -
+run_case lesson_stdout        0 "^<!DOCTYPE html>"             ""                                   ""     -- lesson --engine-rpm 6000 --spring-preload 300 -
 run_case lesson_extension     2 "^$"                           "html"                               ""     -- lesson lesson.png
 run_case lesson_bad_speed     2 "^$"                           "--engine-rpm"                       ""     -- lesson --engine-rpm 0 lesson.html
+run_case lesson_too_fast      2 "^$"                           "--engine-rpm must be a number from 800 to 8000, not '8001'" "" -- lesson --engine-rpm 8001 lesson.html
+run_case lesson_bad_train     2 "^$"                           "--roller-mass"                      ""     -- lesson --roller-mass 2000 lesson.html
 run_case lesson_no_file       2 "^$"                           "missing FILE"                       ""     -- lesson
 
 # Output sizes and file signatures.
@@ -123,12 +125,13 @@ run_case lesson_no_file       2 "^$"                           "missing FILE"   
 [[ $(png_size "$work/diagrams_png/valve-motion.png") == "1188 x 840" ]] || { echo "FAIL diagrams_png: valve-motion size"; failures=$((failures + 1)); }
 grep -q '<svg width="960" height="600"' "$work/diagrams_svg/constant-duration.svg" || { echo "FAIL diagrams_svg: size"; failures=$((failures + 1)); }
 
-# The lesson page: one file under its content policy that names nothing outside it, and the
-# engine speed it was written for.
+# The lesson page: one file under its content policy that names nothing outside it, the
+# engine speed it opens at and the train it was written for.
 lesson="$work/lesson_file/lesson.html"
 grep -q "default-src 'none'" "$lesson" || { echo "FAIL lesson_file: no content policy"; failures=$((failures + 1)); }
 ! grep -qE "(src|href|url)[=(][\"']?(https?:|//)" "$lesson" || { echo "FAIL lesson_file: names an outside address"; failures=$((failures + 1)); }
 grep -q '"engineRpm":6000' "$work/lesson_stdout.out" || { echo "FAIL lesson_stdout: not written for 6000 rpm"; failures=$((failures + 1)); }
+grep -q '"springPreloadN":300' "$work/lesson_stdout.out" || { echo "FAIL lesson_stdout: not written for a 300 N spring"; failures=$((failures + 1)); }
 
 # The table: one header and 360 rows per level, 28 fields each, decimal points only, in any
 # locale the system has.

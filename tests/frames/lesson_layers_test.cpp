@@ -1,6 +1,7 @@
 // The parts as recorded shapes and the lesson page's tables: what the recording keeps and
 // refuses, that the recorded layers replayed make the vector painter's picture, and that
-// the tables carry the model's values as the motion table writes them.
+// the tables carry the model's values as the motion table writes them, at every engine speed
+// the page offers.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frames/frame_renderer.h"
@@ -33,6 +35,7 @@
 #include "model/valve_timing.h"
 #include "picture_probes.h"
 #include "tables/motion_table.h"
+#include "tables/train_table.h"
 #include "web/lesson_data.h"
 #include "web/shape_json.h"
 
@@ -192,6 +195,50 @@ TEST(ShapeJson, PathDataClosesWhatEndsWhereItStartsAndNothingElse) {
 
 // --- The lesson page's data -----------------------------------------------------------------
 
+// A term's table of a value the page shows, as integers.
+std::vector<qint64> termValues(const QJsonObject& quantity, qsizetype term) {
+  const QByteArray raw =
+      QByteArray::fromBase64(quantity["terms"].toArray()[term].toObject()["values"].toString().toLatin1());
+  std::vector<qint64> values;
+  for (qsizetype i = 0; i + 4 <= raw.size(); i += 4)
+    values.push_back(qFromLittleEndian<qint32>(raw.constData() + i));
+  return values;
+}
+
+// A value the page shows, decoded once: at a grid point and an engine speed, in its shown
+// units, summed from its terms as the page sums them.
+class Shown {
+public:
+  Shown(const QJsonObject& quantity, double speedUnitRpm)
+      : digits_(quantity["digits"].toInt()), speedUnitRpm_(speedUnitRpm) {
+    const QJsonArray terms = quantity["terms"].toArray();
+    for (qsizetype t = 0; t < terms.size(); ++t)
+      terms_.push_back({terms[t].toObject()["power"].toInt(), terms[t].toObject()["unit"].toDouble(),
+                        termValues(quantity, t)});
+  }
+  int digits() const { return digits_; }
+  double at(size_t gridPoint, double rpm) const {
+    const double s = rpm / speedUnitRpm_;
+    double sum = 0.0;
+    for (const Term& term : terms_)
+      sum += double(term.values[gridPoint]) / term.unit *
+             (term.power == 0   ? 1.0
+              : term.power == 1 ? s
+                                : s * s);
+    return sum;
+  }
+
+private:
+  struct Term {
+    int power;
+    double unit;
+    std::vector<qint64> values;
+  };
+  int digits_;
+  double speedUnitRpm_;
+  std::vector<Term> terms_;
+};
+
 class LessonData : public testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -207,6 +254,8 @@ protected:
                                   : qFromLittleEndian<qint32>(raw.constData() + i));
     return values;
   }
+  static QJsonObject motion(const char* name) { return (*data_)["motion"].toObject()[name].toObject(); }
+  static QJsonArray loads() { return (*data_)["loads"].toArray(); }
   static const QJsonObject& data() { return *data_; }
 
 private:
@@ -221,25 +270,131 @@ TEST_F(LessonData, TablesCoverEverySettingRowAndAngle) {
   EXPECT_EQ(angles, 360);
   for (const char* name : {"rollerX", "rollerY", "axleX", "axleY", "rockerAngle"})
     EXPECT_EQ(table("pose", name, 2).size(), size_t(rows * angles)) << name;
+  std::vector<QJsonObject> quantities;
   for (const char* name : {"lift", "velocity", "acceleration", "pressureAngle"})
-    EXPECT_EQ(table("motion", name, 4).size(), size_t(rows * angles)) << name;
+    quantities.push_back(motion(name));
+  for (const QJsonValue load : loads()) quantities.push_back(load.toObject());
+  EXPECT_EQ(quantities.size(), size_t(8));
+  for (size_t i = 0; i < quantities.size(); ++i)
+    for (qsizetype t = 0; t < quantities[i]["terms"].toArray().size(); ++t)
+      EXPECT_EQ(termValues(quantities[i], t).size(), size_t(rows * angles))
+          << "value " << i << ", term " << t;
+  for (const char* name : {"floatRpm", "floatContact", "floatAngle"})
+    EXPECT_EQ(data()["rows"].toObject()[name].toArray().size(), rows) << name;
   const QJsonObject spring = data()["spring"].toObject();
   EXPECT_EQ(table("spring", "wires", 2).size(),
             size_t(spring["settings"].toInt() * spring["spanWires"].toInt() * spring["points"].toInt() * 2));
 }
 
+// What the speed does not change is the table's own value to the shown digit: the lift, and
+// the pressure angle signed by the stroke, none while the valve is shut.
 TEST_F(LessonData, MotionValuesAreTheTablesRoundedToTheShownDigit) {
-  const std::vector<qint64> lift = table("motion", "lift", 4);
-  const std::vector<qint64> pressure = table("motion", "pressureAngle", 4);
+  const std::vector<qint64> lift = termValues(motion("lift"), 0);
+  const std::vector<qint64> pressure = termValues(motion("pressureAngle"), 0);
+  const qint64 shut = qint64(motion("pressureAngle")["shut"].toDouble());
+  int rises = 0, falls = 0, shuts = 0;
   for (const double setting : {0.0, 0.35, 1.0, 2.0}) {
     const auto rows = tool::motionTable({setting}, 1.0, mech::defaultPhysicalScale());
     const int row = int(std::lround(setting / tool::kLessonSettingStep));
-    for (const int angle : {0, 59, 100, 135, 211, 300}) {
+    for (const int angle : {0, 59, 100, 135, 170, 211, 300}) {
       const size_t at = size_t(row * 360 + angle);
-      EXPECT_EQ(lift[at], std::llround(rows[size_t(angle)].liftMm * 100)) << setting << " " << angle;
-      EXPECT_NEAR(double(pressure[at]) / 10, std::abs(rows[size_t(angle)].pressureAngle), 0.05 + 1e-9);
+      const tool::MotionRow& r = rows[size_t(angle)];
+      EXPECT_EQ(lift[at], std::llround(r.liftMm * 100)) << setting << " " << angle;
+      if (!r.open) {
+        EXPECT_EQ(pressure[at], shut) << setting << " " << angle;
+        ++shuts;
+        continue;
+      }
+      EXPECT_NEAR(double(pressure[at]) / 10, r.pressureAngle, 0.05 + 1e-9) << setting << " " << angle;
+      (r.pressureAngle > 0 ? rises : falls) += 1;
     }
   }
+  // The cases met each kind of grid point.
+  EXPECT_GT(rises, 0);
+  EXPECT_GT(falls, 0);
+  EXPECT_GT(shuts, 0);
+}
+
+// What the speed multiplies, summed from the terms as the page sums them, is the table's
+// value at that speed to far below the last shown digit: velocity, acceleration and the loads,
+// at the slider's ends and between them, for the train the page was written for.
+TEST_F(LessonData, SpeedTermsGiveTheTablesValuesAtEverySpeedOfTheSlider) {
+  const QJsonObject speed = data()["speed"].toObject();
+  const double unitRpm = speed["unitRpm"].toDouble();
+  const double step = speed["step"].toDouble();
+  const double middle =
+      std::round((speed["lowest"].toDouble() + speed["highest"].toDouble()) / 2 / step) * step;
+  for (const double rpm : {speed["lowest"].toDouble(), middle, speed["highest"].toDouble()}) {
+    const mech::PhysicalScale scale{mech::kDefaultMillimetresPerPixel, rpm};
+    for (const double setting : {0.0, 0.35, 2.0}) {
+      const auto motionRows = tool::motionTable({setting}, 1.0, scale);
+      const auto trainRows = tool::trainTable({setting}, 1.0, scale, {});
+      const int row = int(std::lround(setting / tool::kLessonSettingStep));
+      for (const int angle : {30, 59, 80, 101, 135, 170, 199, 211}) {
+        const size_t at = size_t(row * 360 + angle);
+        const tool::MotionRow& m = motionRows[size_t(angle)];
+        const tool::TrainRow& t = trainRows[size_t(angle)];
+        // [what, the table's value]
+        const std::pair<QJsonObject, double> cases[] = {
+            {motion("velocity"), m.velocityMPerS}, {motion("acceleration"), m.accelerationMPerS2},
+            {loads()[0].toObject(), t.valveLoadN}, {loads()[1].toObject(), t.camLoadN},
+            {loads()[2].toObject(), t.guideLoadN}, {loads()[3].toObject(), t.rollerLoadN}};
+        for (const auto& [quantity, expected] : cases) {
+          const double lastDigit = std::pow(10.0, -quantity["digits"].toInt());
+          EXPECT_NEAR(Shown(quantity, unitRpm).at(at, rpm), expected, 1e-4 * lastDigit)
+              << quantity["key"].toString().toStdString() << " at setting " << setting << ", " << angle
+              << "°, " << rpm << " rpm";
+        }
+      }
+    }
+  }
+  // The loads pair with the table's columns above: the model's order of contacts.
+  const char* keys[] = {"valve", "cam", "guide", "rollers"};
+  for (qsizetype i = 0; i < loads().size(); ++i)
+    EXPECT_EQ(loads()[i].toObject()["key"].toString().toStdString(), keys[i]);
+}
+
+// The slider's range and steps are the model's, and each row's float speed, contact and
+// place are the model's for that setting.
+TEST_F(LessonData, SpeedsAndFloatSpeedsAreTheModels) {
+  const QJsonObject speed = data()["speed"].toObject();
+  EXPECT_EQ(speed["lowest"].toDouble(), mech::kLessonLowestEngineRpm);
+  EXPECT_EQ(speed["highest"].toDouble(), mech::kLessonHighestEngineRpm);
+  EXPECT_EQ(speed["step"].toDouble(), mech::kLessonEngineRpmStep);
+  EXPECT_EQ(speed["unitRpm"].toDouble(), mech::kSpeedUnitRpm);
+  EXPECT_EQ(data()["units"].toObject()["engineRpm"].toDouble(), mech::defaultPhysicalScale().engineRpm);
+  const QJsonObject rows = data()["rows"].toObject();
+  for (const int row : {0, 7, 20, 33, 40}) {
+    const mech::TrainDynamics::Float f =
+        mech::TrainDynamics(mech::controlPieceAngleForSetting(row * tool::kLessonSettingStep)).floatSpeed();
+    EXPECT_EQ(rows["floatRpm"].toArray()[row].toDouble(), f.engineRpm) << "row " << row;
+    EXPECT_EQ(rows["floatAngle"].toArray()[row].toDouble(), f.camAngle) << "row " << row;
+    // The contact named by its load's key.
+    EXPECT_EQ(rows["floatContact"].toArray()[row].toString(),
+              loads()[int(f.contact)].toObject()["key"].toString())
+        << "row " << row;
+  }
+}
+
+// The page opens at the slider's step nearest the speed asked for, and states the train the
+// loads are for.
+TEST(LessonDataOfATrain, OpensAtTheNearestStepAndStatesItsTrain) {
+  mech::TrainInputs inputs;
+  inputs.springPreloadN = 300.0;
+  inputs.valveMassG = 30.0;
+  const double asked = mech::kLessonLowestEngineRpm + 3.4 * mech::kLessonEngineRpmStep;
+  const QJsonObject data =
+      QJsonDocument::fromJson(tool::lessonData({mech::kDefaultMillimetresPerPixel, asked}, inputs)).object();
+  EXPECT_EQ(data["units"].toObject()["engineRpm"].toDouble(),
+            mech::kLessonLowestEngineRpm + 3 * mech::kLessonEngineRpmStep);
+  const QJsonObject train = data["train"].toObject();
+  EXPECT_EQ(train["springPreloadN"].toDouble(), 300.0);
+  EXPECT_EQ(train["valveMassG"].toDouble(), 30.0);
+  EXPECT_EQ(train["valveSideMassG"].toDouble(), inputs.valveSideMassG());
+  // The valve's load at rest is the spring's preload, at any speed.
+  EXPECT_NEAR(
+      Shown(data["loads"].toArray()[0].toObject(), mech::kSpeedUnitRpm).at(0, mech::kLessonHighestEngineRpm),
+      300.0, 1e-6);
 }
 
 TEST_F(LessonData, PosesAtGridPointsAreTheSolvedOnes) {
@@ -361,36 +516,47 @@ TEST_F(LessonData, PlacementsReplayedFromTheDataMatchThePainters) {
   }
 }
 
-// At each corner of the scales and speeds the exporter accepts, the page's curves of the
-// largest lift rise through many of the readouts' last digits (too few, and the diagrams
-// show stairs and the readouts stand still), and the accelerations stay within the six
-// digits and a sign the page's diagrams have room to label.
+// At each end of the scales the exporter accepts and of the slider's speeds, the page's
+// curves of the largest lift rise through many of the readouts' last digits (too few, and
+// the diagrams show stairs and the readouts stand still), and the accelerations and loads
+// stay within the six digits and a sign the page's diagrams have room to label.
 TEST(LessonDataAtTheEnds, CurvesStepFinelyAndStayWithinTheirLabels) {
   constexpr qint64 kFewestSteps = 50;
-  constexpr double kRoomForAccelerationLabels = 1e5;  // m/s²: "−100000" is the widest that fits
-  for (const double mmPerPixel : {mech::kSmallestMillimetresPerPixel, mech::kLargestMillimetresPerPixel})
-    for (const double rpm : {mech::kIdleEngineRpm, mech::kHighestEngineRpm}) {
-      const QJsonObject data = QJsonDocument::fromJson(tool::lessonData({mmPerPixel, rpm})).object();
-      const int angles = data["grid"].toObject()["angles"].toInt();
-      const int lastRow = data["grid"].toObject()["settings"].toInt() - 1;
-      const QJsonObject units = data["units"].toObject();
-      for (const char* name : {"lift", "velocity", "acceleration"}) {
-        const QByteArray raw = QByteArray::fromBase64(data["motion"].toObject()[name].toString().toLatin1());
-        ASSERT_EQ(raw.size(), qsizetype(sizeof(qint32)) * angles * (lastRow + 1)) << name;
+  constexpr double kRoomForLabels = 1e5;  // m/s² or N: "−100000" is the widest that fits
+  for (const double mmPerPixel : {mech::kSmallestMillimetresPerPixel, mech::kLargestMillimetresPerPixel}) {
+    const QJsonObject data =
+        QJsonDocument::fromJson(tool::lessonData({mmPerPixel, mech::kLessonLowestEngineRpm})).object();
+    const int angles = data["grid"].toObject()["angles"].toInt();
+    const int lastRow = data["grid"].toObject()["settings"].toInt() - 1;
+    const double unitRpm = data["speed"].toObject()["unitRpm"].toDouble();
+    // [name, the value, whether its curve must step finely]
+    std::vector<std::tuple<std::string, Shown, bool>> quantities;
+    for (const char* name : {"lift", "velocity", "acceleration"})
+      quantities.emplace_back(name, Shown(data["motion"].toObject()[name].toObject(), unitRpm), true);
+    for (const QJsonValue load : data["loads"].toArray())
+      quantities.emplace_back(load.toObject()["key"].toString().toStdString() + " load",
+                              Shown(load.toObject(), unitRpm), false);
+    const QJsonObject speed = data["speed"].toObject();
+    for (const double rpm : {speed["lowest"].toDouble(), speed["highest"].toDouble()})
+      for (const auto& [name, quantity, steps] : quantities) {
+        const double unit = std::pow(10.0, quantity.digits());
         std::vector<qint64> curve;
-        for (int a = 0; a < angles; ++a)
-          curve.push_back(
-              qFromLittleEndian<qint32>(raw.constData() + sizeof(qint32) * size_t(lastRow * angles + a)));
+        double largest = 0.0;
+        for (int row = 0; row <= lastRow; ++row)
+          for (int a = 0; a < angles; ++a) {
+            const double v = quantity.at(size_t(row * angles + a), rpm);
+            largest = std::max(largest, std::abs(v));
+            if (row == lastRow) curve.push_back(std::llround(v * unit));
+          }
         const auto [low, high] = std::minmax_element(curve.begin(), curve.end());
-        const std::string where = std::string(name) + " at " + std::to_string(mmPerPixel) + " mm/px, " +
-                                  std::to_string(rpm) + " rpm";
-        EXPECT_GE(*high - *low, kFewestSteps) << where;
-        if (std::string(name) == "acceleration") {
-          const double unit = std::pow(10.0, units["accelerationDigits"].toInt());
-          EXPECT_LT(double(std::max(-*low, *high)) / unit, kRoomForAccelerationLabels) << where;
+        const std::string where =
+            name + " at " + std::to_string(mmPerPixel) + " mm/px, " + std::to_string(rpm) + " rpm";
+        if (steps) {
+          EXPECT_GE(*high - *low, kFewestSteps) << where;
         }
+        EXPECT_LT(largest, kRoomForLabels) << where;
       }
-    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The lesson page in headless Chromium, driven as a learner would: the slider, the arrow
+// The lesson page in headless Chromium, driven as a learner would: the sliders, the arrow
 // keys, dragging with a mouse and a finger, the play buttons. Its picture is held to the
-// exporter's raster pictures and its readouts to the exporter's table.
-//   node lesson_test.js WORK_DIR
-// WORK_DIR holds lesson.html, frames-1x/ and frames-2x/ (velmirun-frames frames) and
-// table-*.csv (velmirun-frames table), as write_lesson_files.cmake leaves them.
+// exporter's raster pictures and its readouts, at several engine speeds, to the exporter's
+// table, which the test has velmirun-frames write at those speeds.
+//   node lesson_test.js WORK_DIR TOOL
+// WORK_DIR holds lesson.html, frames-1x/ and frames-2x/ (velmirun-frames frames), as
+// write_lesson_files.cmake leaves them; TOOL is velmirun-frames.
 "use strict";
 
 const { test, before, after } = require("node:test");
@@ -16,8 +17,9 @@ const { pathToFileURL } = require("url");
 const { launch, watchedPage, PNG } = require("./browser.js");
 
 const work = process.argv[2];
-if (!work) {
-  console.error("usage: node lesson_test.js WORK_DIR");
+const tool = process.argv[3];
+if (!work || !tool) {
+  console.error("usage: node lesson_test.js WORK_DIR TOOL");
   process.exit(2);
 }
 const lessonPath = path.join(work, "lesson.html");
@@ -30,11 +32,14 @@ const fileUrl = pathToFileURL(path.resolve(lessonPath)).href;
 const MAX_MEAN_DIFFERENCE = 1.0;
 
 let browser;
+// The tables velmirun-frames writes for the test, at the speeds it asks for.
+const tablesDir = fs.mkdtempSync(path.join(os.tmpdir(), "velmirun-lesson-tables-"));
 before(async () => {
   browser = await launch();
 });
 after(async () => {
   if (browser) await browser.close();
+  fs.rmSync(tablesDir, { recursive: true, force: true });
 });
 
 async function open(viewport = { width: 1280, height: 800, deviceScaleFactor: 1 }, fragment = "") {
@@ -152,29 +157,45 @@ test("crisp: the picture's canvas has one device pixel per screen pixel at scale
   await page.close();
 });
 
-// Rows of velmirun-frames table, by "setting angle".
-function tableRows() {
+// velmirun-frames, with no display.
+const runTool = (args) => execFileSync(tool, args, { encoding: "utf8", env: { ...process.env, QT_QPA_PLATFORM: "offscreen" } });
+
+// The settings whose rows the tests read: the levels and two between the table's rows.
+const TABLE_SETTINGS = [0, 0.35, 1, 1.65, 2];
+// Rows of velmirun-frames table at an engine speed, by "setting angle", written once.
+const tables = new Map();
+function tableRows(rpm) {
+  if (tables.has(rpm)) return tables.get(rpm);
   const rows = new Map();
-  for (const name of fs.readdirSync(work).filter((f) => /^table-.*\.csv$/.test(f))) {
-    const lines = fs.readFileSync(path.join(work, name), "utf8").trim().split("\n");
+  for (const lift of ["all", "0.35", "1.65"]) {
+    const file = path.join(tablesDir, `table-${rpm}-${lift}.csv`);
+    runTool(["table", "--lift", lift, "--engine-rpm", String(rpm), file]);
+    const lines = fs.readFileSync(file, "utf8").trim().split("\n");
     const header = lines[0].split(",");
-    const column = (title) => header.findIndex((h) => h.startsWith(title));
+    const column = (title) => {
+      const at = header.findIndex((h) => h.startsWith(title));
+      assert.ok(at >= 0, `the table has no column "${title}"`);
+      return at;
+    };
     const at = {
       setting: column("lift setting"), angle: column("cam angle"), crank: column("crank angle"),
       lift: column("lift (mm)"), velocity: column("velocity (m/s)"), acceleration: column("acceleration (m/s^2)"),
-      pressure: column("pressure angle"),
+      pressure: column("pressure angle"), float: column("float speed (engine rpm)"),
+      valve: column("valve load (N)"), cam: column("cam load (N)"), guide: column("guide face load (N)"),
+      rollers: column("roller load (N)"),
     };
     for (const line of lines.slice(1)) {
       const fields = line.split(",");
       const f = fields.map(Number);
-      // The table leaves the pressure angle out while the valve is shut and signs it by the
-      // stroke; the page reads its size.
+      // The table leaves the pressure angle out while the valve is shut.
       rows.set(`${f[at.setting]} ${f[at.angle]}`, {
         crank: f[at.crank], lift: f[at.lift], velocity: f[at.velocity], acceleration: f[at.acceleration],
-        pressure: fields[at.pressure] === "" ? null : Math.abs(f[at.pressure]),
+        pressure: fields[at.pressure] === "" ? null : f[at.pressure], float: f[at.float],
+        loads: { valve: f[at.valve], cam: f[at.cam], guide: f[at.guide], rollers: f[at.rollers] },
       });
     }
   }
+  tables.set(rpm, rows);
   return rows;
 }
 // A number as the page shows it: fixed places, and never a minus zero.
@@ -183,33 +204,156 @@ const asShown = (value, places) => {
   return /^-0(\.0*)?$/.test(text) ? text.slice(1) : text;
 };
 
-test("one model: the readouts equal the exporter's table to their last digit", async () => {
-  const rows = tableRows();
+// What the page carries of the engine speed and the float speeds.
+const speedData = (page) => page.evaluate(() => {
+  const data = JSON.parse(document.getElementById("lesson-data").textContent);
+  return { speed: data.speed, start: data.units.engineRpm, loads: data.loads.map((l) => l.key),
+           floatAngle: data.rows.floatAngle, settingStep: data.grid.settingStep };
+});
+async function setEngineRpm(page, rpm) {
+  await page.$eval("#engine-rpm", (input, value) => {
+    input.value = String(value);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  }, rpm);
+}
+// Every readout's text, by id.
+const readouts = (page) => page.evaluate(() =>
+  Object.fromEntries([...document.querySelectorAll("#readouts dd")].map((e) => [e.id, e.textContent])));
+// The speeds the readouts are held to the table at: the slider's ends, where it starts, and
+// one step two thirds of the way up.
+function speedsToCheck({ speed, start }) {
+  const between = speed.lowest + speed.step * Math.round(((speed.highest - speed.lowest) / speed.step) * 2 / 3);
+  return [speed.lowest, start, between, speed.highest];
+}
+
+test("one model: at every engine speed the readouts equal the exporter's table to their last digit", async () => {
   const watched = await open();
   const { page } = watched;
-  let checked = 0;
-  for (const setting of [0, 0.35, 1, 1.65, 2]) {
+  const known = await speedData(page);
+  const speeds = speedsToCheck(known);
+  const rowsAt = new Map(speeds.map((rpm) => [rpm, tableRows(rpm)]));
+  let checked = 0, shut = 0, falling = 0;
+  for (const setting of TABLE_SETTINGS) {
     await setLift(page, setting);
     for (const angle of [0, 37, 58, 59, 60, 75, 100, 118, 135, 170, 199, 211, 212, 300]) {
       await turnTo(page, angle);
-      const row = rows.get(`${setting} ${angle}`);
-      assert.ok(row, `the table has no row for setting ${setting} at ${angle}°`);
-      const where = `setting ${setting}, ${angle}°`;
-      assert.equal(shownNumber(await readout(page, "r-cam")), asShown(angle, 1), where);
-      assert.equal(shownNumber(await readout(page, "r-crank")), asShown(row.crank, 1), where);
-      assert.equal(shownNumber(await readout(page, "r-setting")), asShown(setting, 2), where);
-      assert.equal(shownNumber(await readout(page, "r-lift")), asShown(row.lift, 2), `lift at ${where}`);
-      assert.equal(shownNumber(await readout(page, "r-velocity")), asShown(row.velocity, 2), `velocity at ${where}`);
-      assert.equal(shownNumber(await readout(page, "r-acceleration")), asShown(row.acceleration, 0),
-                   `acceleration at ${where}`);
-      if (row.pressure !== null) {
-        assert.equal(shownNumber(await readout(page, "r-pressure")), asShown(row.pressure, 1),
-                     `pressure angle at ${where}`);
+      for (const rpm of speeds) {
+        await setEngineRpm(page, rpm);
+        const row = rowsAt.get(rpm).get(`${setting} ${angle}`);
+        assert.ok(row, `the table at ${rpm} rpm has no row for setting ${setting} at ${angle}°`);
+        const where = `setting ${setting}, ${angle}°, ${rpm} rpm`;
+        const shown = await readouts(page);
+        // [readout, the table's value, places]
+        const cases = [
+          ["r-cam", angle, 1], ["r-crank", row.crank, 1], ["r-setting", setting, 2], ["r-rpm", rpm, 0],
+          ["r-lift", row.lift, 2], ["r-velocity", row.velocity, 2], ["r-acceleration", row.acceleration, 0],
+          ["r-float", row.float, 0],
+          ...known.loads.map((key) => [`r-load-${key}`, row.loads[key], 0]),
+        ];
+        for (const [id, value, places] of cases)
+          assert.equal(shownNumber(shown[id]), asShown(value, places), `${id} at ${where}: ${shown[id]}`);
+        // Signed like the table's, and a dash where the table leaves it out.
+        if (row.pressure === null) {
+          assert.equal(shown["r-pressure"], "\u2014", `pressure angle at ${where}`);
+          shut += 1;
+        } else {
+          assert.equal(shown["r-pressure"], `${asShown(row.pressure, 1).replace("-", "\u2212")}°`, `pressure angle at ${where}`);
+          if (row.pressure < 0) falling += 1;
+        }
+        checked += 1;
       }
-      checked += 1;
     }
   }
-  console.log(`readouts checked at ${checked} settings and angles`);
+  console.log(`readouts checked at ${checked} settings, angles and speeds (${speeds.join(", ")} rpm); ` +
+              `${shut} with the valve shut, ${falling} while the cam lets the train down`);
+  assert.ok(shut > 0 && falling > 0, "the cases met neither a shut valve nor a falling stroke");
+  assertClean(watched);
+  await page.close();
+});
+
+// The marks of a float: the note beside the engine speed, the badge by its readout, the
+// readouts' row, the diagrams' description and the warning colour drawn in the loads panel.
+const floatMarks = (page) => page.evaluate(() => {
+  const lesson = window.velmirunLesson;
+  const colour = lesson.chartColours().warn.match(/\d+/g).map(Number);
+  const diagrams = document.getElementById("diagrams");
+  const copy = document.createElement("canvas");
+  copy.width = diagrams.width;
+  copy.height = diagrams.height;
+  copy.getContext("2d").drawImage(diagrams, 0, 0);
+  const pixels = copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
+  let warned = 0;
+  for (let i = 0; i < pixels.length; i += 4)
+    if (Math.abs(pixels[i] - colour[0]) + Math.abs(pixels[i + 1] - colour[1]) + Math.abs(pixels[i + 2] - colour[2]) <= 12) warned += 1;
+  return {
+    note: document.getElementById("float-note").dataset.floats === "true",
+    noteText: document.getElementById("float-note").textContent,
+    badge: !document.getElementById("engine-rpm-float").hidden,
+    row: document.getElementById("r-float").parentElement.dataset.floats === "true",
+    described: diagrams.getAttribute("aria-label").includes("The valve floats"),
+    said: document.getElementById("engine-rpm").getAttribute("aria-valuetext").includes("the valve floats"),
+    warned,
+  };
+});
+
+test("the valve floats: marked exactly from the table's float speed at that setting, with the place in the cycle", async () => {
+  const watched = await open();
+  const { page } = watched;
+  const { speed, floatAngle, settingStep } = await speedData(page);
+  const rows = tableRows(speed.lowest);
+  // The slider's steps on either side of each setting's float speed, or its top when the
+  // setting floats only above it.
+  let crossings = 0;
+  for (const setting of TABLE_SETTINGS) {
+    const floatRpm = rows.get(`${setting} 0`).float;
+    const steps = (rpm) => speed.lowest + speed.step * rpm;
+    const below = steps(Math.ceil((floatRpm - speed.lowest) / speed.step) - 1);
+    const above = steps(Math.ceil((floatRpm - speed.lowest) / speed.step));
+    const cases = floatRpm <= speed.highest ? [[below, false], [above, true]] : [[speed.highest, false]];
+    if (floatRpm <= speed.highest) crossings += 1;
+    await setLift(page, setting);
+    for (const [rpm, floats] of cases) {
+      await setEngineRpm(page, rpm);
+      await page.waitForFunction((r) => document.getElementById("diagrams").getAttribute("aria-label").includes(`${r} engine rpm`),
+                                 {}, rpm);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+      const marks = await floatMarks(page);
+      const where = `setting ${setting} (float speed ${floatRpm.toFixed(1)} rpm) at ${rpm} rpm`;
+      assert.deepEqual({ note: marks.note, badge: marks.badge, row: marks.row, described: marks.described, said: marks.said },
+                       { note: floats, badge: floats, row: floats, described: floats, said: floats }, where);
+      assert.ok(floats ? marks.warned > 100 : marks.warned === 0, `${where}: ${marks.warned} pixels in the warning colour`);
+      // The place in the cycle is the model's, for the setting's row.
+      const angle = asShown(floatAngle[Math.round(setting / settingStep)], 1);
+      assert.ok(marks.noteText.includes(`at ${angle}° cam`), `${where}: ${marks.noteText}`);
+      console.log(`${where}: ${floats ? "floats" : "holds"}, ${marks.warned} pixels in the warning colour`);
+    }
+  }
+  assert.ok(crossings >= 2, `only ${crossings} settings float within the slider's range`);
+  assertClean(watched);
+  await page.close();
+});
+
+test("the engine speed slider: the model's range, steps and start, by keys too", async () => {
+  const watched = await open();
+  const { page } = watched;
+  const { speed, start } = await speedData(page);
+  // The range the command line states for --engine-rpm is the slider's.
+  const help = runTool(["lesson", "--help"]);
+  const stated = help.match(/--engine-rpm <RPM>\s+[^\n]*?(\d+) to (\d+)/);
+  assert.ok(stated, help);
+  const slider = () => page.$eval("#engine-rpm", (e) => ({ min: Number(e.min), max: Number(e.max), step: Number(e.step), value: Number(e.value) }));
+  assert.deepEqual(await slider(), { min: Number(stated[1]), max: Number(stated[2]), step: speed.step, value: start });
+  assert.deepEqual([speed.lowest, speed.highest], [Number(stated[1]), Number(stated[2])]);
+  await page.focus("#engine-rpm");
+  // [key, the speed after it]
+  for (const [key, rpm] of [["End", speed.highest], ["ArrowLeft", speed.highest - speed.step], ["Home", speed.lowest],
+                            ["ArrowRight", speed.lowest + speed.step]]) {
+    await page.keyboard.press(key);
+    assert.equal((await slider()).value, rpm, key);
+    assert.equal(await readout(page, "r-rpm"), `${rpm} rpm`, key);
+    assert.equal(await readout(page, "engine-rpm-value"), `${rpm} rpm`, key);
+    assert.ok((await page.$eval("#engine-rpm", (e) => e.getAttribute("aria-valuetext"))).startsWith(`${rpm} rpm`), key);
+  }
   assertClean(watched);
   await page.close();
 });
@@ -375,27 +519,30 @@ test("layout: nothing scrolls sideways, every control has a name, on a laptop an
   }
 });
 
-// What the page shows of a moment: every readout, the slider and the overlay switches.
+// What the page shows of a moment: every readout, the sliders and the overlay switches.
 const momentShown = (page) => page.evaluate(() => ({
   readouts: [...document.querySelectorAll("#readouts dd")].map((e) => `${e.id} ${e.textContent}`),
   slider: document.getElementById("lift").value,
+  rpm: document.getElementById("engine-rpm").value,
   overlays: ["ghosts", "path", "labels"].map((name) => document.getElementById(`show-${name}`).checked),
 }));
 const LAPTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
 
-test("a link to a moment: the address holds lift, angle and overlays both ways, and never fills the history", async () => {
-  const watched = await open(LAPTOP, "#lift=1.25&angle=120&ghosts=1&path=0&labels=1");
+test("a link to a moment: the address holds lift, angle, engine speed and overlays both ways, and never fills the history", async () => {
+  const watched = await open(LAPTOP, "#lift=1.25&angle=120&rpm=6000&ghosts=1&path=0&labels=1");
   const { page } = watched;
   assert.equal(await readout(page, "r-setting"), "1.25");
   assert.equal(await readout(page, "r-cam"), "120.0°");
+  assert.equal(await readout(page, "r-rpm"), "6000 rpm");
   assert.deepEqual((await momentShown(page)).overlays, [true, false, true]);
 
   const historyLength = await page.evaluate(() => history.length);
   await page.focus("#mechanism");
   for (let i = 0; i < 3; ++i) await page.keyboard.press("ArrowRight");
   await setLift(page, 0.5);
+  await setEngineRpm(page, 4500);
   await page.click("#show-path");
-  const expected = "#lift=0.5&angle=123&ghosts=1&path=1&labels=1";
+  const expected = "#lift=0.5&angle=123&rpm=4500&ghosts=1&path=1&labels=1";
   await page.waitForFunction((h) => location.hash === h, { timeout: 5000 }, expected);
   // A played stretch too: the address follows while the history stays as it was.
   await page.click("#forward");
@@ -442,15 +589,30 @@ test("a bad or partial address keeps what it gets right and falls back to the de
     assertClean(watched);
     await page.close();
   }
+  // [fragment, engine speed shown; null for where the page starts]: within the slider's range,
+  // taken to its nearest step.
+  const speeds = [
+    ["#rpm=6000", "6000"], ["#rpm=6020&lift=1", "6000"], ["#rpm=799", null], ["#rpm=8001", null],
+    ["#rpm=7e3", null], ["#rpm=", null], ["#rpm=-3000", null], ["#angle=90&rpm=1234.5", "1250"],
+  ];
+  for (const [fragment, rpm] of speeds) {
+    const watched = await open(LAPTOP, fragment);
+    const { page } = watched;
+    const { start } = await speedData(page);
+    assert.equal(await readout(page, "r-rpm"), `${rpm ?? start} rpm`, fragment);
+    assertClean(watched);
+    await page.close();
+  }
 });
 
 test("an address changed on the open page moves it to that moment and holds it there", async () => {
   const watched = await open();
   const { page } = watched;
   await page.click("#forward");
-  await page.evaluate(() => { location.hash = "#lift=1&angle=200&ghosts=1"; });
+  await page.evaluate(() => { location.hash = "#lift=1&angle=200&rpm=7000&ghosts=1"; });
   await page.waitForFunction(() => document.getElementById("r-cam").textContent === "200.0°", { timeout: 5000 });
   assert.equal(await readout(page, "r-setting"), "1.00");
+  assert.equal(await readout(page, "r-rpm"), "7000 rpm");
   assert.equal(await page.$eval("#pause", (b) => b.getAttribute("aria-pressed")), "true");
   assert.deepEqual((await momentShown(page)).overlays, [true, false, false]);
   assertClean(watched);
@@ -844,8 +1006,8 @@ test("printing: the picture, the diagrams and the readouts of this moment on one
     const picture = rects["print-picture"], charts = rects["print-charts"];
     assert.ok(picture.width > 300 && charts.width > 300 && charts.height > 300, JSON.stringify(rects));
     const pictureInk = inked(image, picture, margin);
-    // The three diagrams, one above the other, each checked on its own.
-    const panels = [0, 1, 2].map((i) => inked(image, { ...charts, y: charts.y + (i * charts.height) / 3, height: charts.height / 3 }, margin));
+    // The four diagrams, one above the other, each checked on its own.
+    const panels = [0, 1, 2, 3].map((i) => inked(image, { ...charts, y: charts.y + (i * charts.height) / 4, height: charts.height / 4 }, margin));
     console.log(`printed ${theme}: picture ${(100 * pictureInk).toFixed(0)} % inked, diagrams ${panels.map((p) => (100 * p).toFixed(1)).join(", ")} %`);
     assert.ok(pictureInk > 0.6, `the printed picture is ${(100 * pictureInk).toFixed(0)} % inked`);
     for (const [i, share] of panels.entries()) assert.ok(share > 0.05, `diagram ${i + 1} prints blank (${(100 * share).toFixed(1)} %)`);
@@ -885,6 +1047,9 @@ test("light and dark, as the system asks: text at 4.5:1, lines and marks at 3:1,
       ["the cam angle's line", colours.cursor, band, 3],
       ["the cam angle's line", colours.cursor, colours.page, 3],
       ["the panels' frame", colours.frame, colours.page, 3],
+      ["the float warning", colours.warn, colours.page, 4.5],
+      ["the float warning", colours.warn, colours.bandOverPage, 3],
+      ...colours.loads.flatMap((load, i) => [[`load ${i}`, load, band, 3], [`load ${i}`, load, colours.page, 3]]),
       ...colours.levels.flatMap((level, i) => [[`level ${i}`, level, band, 3], [`level ${i}`, level, colours.page, 3]]),
     ];
     for (const [what, colour, behind, least] of pairs) {

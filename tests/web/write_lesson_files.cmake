@@ -1,6 +1,6 @@
-# Writes the lesson page with velmirun-frames as a user would, and what it is held to: the
-# raster pictures at 1x and 2x and the motion table at the settings the test samples. Holds
-# the page to its budget of 1.5 MB.
+# Writes the lesson page with velmirun-frames as a user would, and the raster pictures at 1x
+# and 2x its picture is held to (the test writes the tables its readouts are held to, at the
+# speeds it picks from the page). Holds the page to its budget of 1.5 MB.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/frames-1x ${WORK}/frames-2x)
 
@@ -14,10 +14,6 @@ endfunction()
 export(lesson ${WORK}/lesson.html)
 export(frames ${WORK}/frames-1x)
 export(frames --scale 2 ${WORK}/frames-2x)
-export(table --lift all ${WORK}/table-levels.csv)
-foreach(setting 0.35 1.65)
-  export(table --lift ${setting} ${WORK}/table-${setting}.csv)
-endforeach()
 
 file(SIZE ${WORK}/lesson.html size)
 message(STATUS "lesson page: ${size} bytes")
