@@ -108,7 +108,9 @@ ProsePage assumptionsPage(const mech::PhysicalScale& scale) {
             "the roller's centre seen from the turning cam) rises by %1 over %2° of cam, %3° either side of "
             "the nose, by one polynomial that starts with lift, velocity, acceleration and jerk all zero. "
             "The valve follows it through the guide face and the rocker, so the valve's own curve has a "
-            "different shape at each setting, and its derivatives are taken from the solved poses.")
+            "different shape at each setting, and its derivatives are taken from the solved poses. The "
+            "polynomial was shaped so that at every setting the valve's acceleration is a positive pulse, "
+            "one broad negative lobe and a positive pulse again: the spring then needs the least force.")
             .arg(mm(scale.liftMm(mech::kCamNoseReach - mech::kCamBaseRadius)), proseNumber(eventDegrees, 1),
                  proseNumber(mech::kCamEventHalfAngle, 1))}},
   };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
-#include <utility>
 
 // The cam's profile: its motion law, the pitch curve the law raises, and the outline and
 // curvature that follow from it.
@@ -14,61 +14,47 @@ namespace {
 
 // The motion law. Inside the event the pitch radius rises by kPitchRise × h(u), where
 // u = 1 − |fromNose| / kCamEventHalfAngle runs from 0 where the event starts to 1 at the
-// nose, and h(u) = Σ a_k u^k for k = 4..8. The lowest power 4 joins the base circle with
-// lift, velocity, acceleration and jerk all zero, so the jerk too is continuous there;
-// h(1) = 1, h′(1) = h‴(1) = 0 make the nose symmetric and smooth to the jerk. The last two
-// conditions shape the acceleration as valve cams have it: h″(kAccelerationCrossing) = 0
-// ends a short positive pulse at 0.42 of each flank, leaving 0.58 for the longer negative
-// region, and h″(1) = kNoseBend sets how full the nose is; both were chosen with the event's
-// half angle so every phase picture stays within 1.8 px of the circular-arc cam the
-// pictures were first drawn from. A polynomial has every derivative in closed form, so the
-// pitch curve, the outline's normal and its curvature need no numerical differentiation.
-// It is evaluated in Bernstein form: the power form's large alternating coefficients would
+// nose. The law is written as its acceleration h″(u), a polynomial in Bernstein form whose
+// coefficients are kAccelerationShape; h′ and h follow by integrating it twice from zero, so
+// they are polynomials too, and the pitch curve, the outline's normal and its curvature need
+// no numerical differentiation.
+// - h″ starts at zero with zero slope (the first two coefficients are zero), so lift,
+//   velocity, acceleration and jerk are all continuous where the event leaves the base circle.
+// - The last two coefficients, not written below, are equal, so h‴(1) = 0: the jerk is
+//   continuous over the nose. Their value is what makes Σ h″ = 0, so h′(1) = 0: the velocity
+//   is zero at the nose.
+// - The whole is scaled so h(1) = 1: the nose reaches kCamNoseReach.
+// The shape between was chosen, with the linkage solved at lift settings from 0 to 2, for
+// the valve: its acceleration is a short positive pulse, one broad negative lobe that falls
+// to a single minimum and rises once, and a positive pulse again, at every setting, so the
+// spring needed is as small as it can be; the positive peak is at least 1.8 times the
+// negative one at level 2. Every phase picture stays within 3 px of the cam the pictures
+// were first drawn with.
+// It is evaluated in Bernstein form: a power form's large alternating coefficients would
 // leave 1e-11 px of rounding noise in the lift, too much for the jerk's differences.
 constexpr double kPitchRise = kCamNoseReach - kCamBaseRadius;  // px
-constexpr double kAccelerationCrossing = 0.42;
-constexpr double kNoseBend = -4.0;
-constexpr int kLowestPower = 4;
-constexpr int kTerms = 5;
-
-constexpr int kDegree = kLowestPower + kTerms - 1;
+constexpr double kAccelerationShape[] = {
+    0.0, 0.0, 13.327670, 20.106321, 3.244913, -2.836265, -4.921192, 3.238014, 1.449216,
+    -1.029551, -5.015171, -1.195838, -3.785145, -2.659872, -4.587604, -3.487547, -3.963624
+};
+constexpr int kShapeDegree = int(std::size(kAccelerationShape)) + 1;  // with the nose's pair
+constexpr int kDegree = kShapeDegree + 2;                             // of h
 
 struct MotionLaw {
   double bernstein[kDegree + 1] = {};
   MotionLaw() {
-    // Rows: h(1) = 1, h′(1) = 0, h‴(1) = 0, h″(c) = 0, h″(1) = kNoseBend.
-    double m[kTerms][kTerms + 1] = {};
-    for (int j = 0; j < kTerms; ++j) {
-      const double k = kLowestPower + j;
-      m[0][j] = 1.0;
-      m[1][j] = k;
-      m[2][j] = k * (k - 1) * (k - 2);
-      m[3][j] = k * (k - 1) * std::pow(kAccelerationCrossing, k - 2);
-      m[4][j] = k * (k - 1);
-    }
-    m[0][kTerms] = 1.0;
-    m[4][kTerms] = kNoseBend;
-    for (int col = 0; col < kTerms; ++col) {  // Gauss–Jordan with partial pivoting
-      int pivot = col;
-      for (int r = col + 1; r < kTerms; ++r)
-        if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
-      std::swap(m[col], m[pivot]);
-      for (int r = 0; r < kTerms; ++r) {
-        if (r == col) continue;
-        const double f = m[r][col] / m[col][col];
-        for (int c = col; c <= kTerms; ++c) m[r][c] -= f * m[col][c];
-      }
-    }
-    double power[kDegree + 1] = {};
-    for (int j = 0; j < kTerms; ++j) power[kLowestPower + j] = m[j][kTerms] / m[j][j];
-    // Bernstein coefficients: b_i = Σ_{k≤i} C(i,k) / C(n,k) a_k.
-    for (int i = 0; i <= kDegree; ++i)
-      for (int k = 0; k <= i; ++k) bernstein[i] += binomial(i, k) / binomial(kDegree, k) * power[k];
-  }
-  static double binomial(int n, int k) {
-    double c = 1.0;
-    for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
-    return c;
+    double shape[kShapeDegree + 1] = {};
+    std::copy(std::begin(kAccelerationShape), std::end(kAccelerationShape), shape);
+    double rest = 0.0;
+    for (const double c : kAccelerationShape) rest += c;
+    shape[kShapeDegree - 1] = shape[kShapeDegree] = -0.5 * rest;
+    // Integrating a Bernstein polynomial of degree n from 0 gives one of degree n + 1 whose
+    // coefficients are the running sums of the old ones over n + 1.
+    double velocity[kShapeDegree + 2] = {};
+    for (int j = 1; j <= kShapeDegree + 1; ++j) velocity[j] = velocity[j - 1] + shape[j - 1] / (kShapeDegree + 1);
+    for (int j = 1; j <= kDegree; ++j) bernstein[j] = bernstein[j - 1] + velocity[j - 1] / kDegree;
+    const double rise = bernstein[kDegree];
+    for (double& b : bernstein) b /= rise;
   }
   // de Casteljau's evaluation of a Bernstein polynomial of degree `n` at u.
   static double casteljau(const double* b, int n, double u) {

@@ -68,6 +68,45 @@ TEST(Continuity, AccelerationIsAShortPositivePulseThenALongerNegativeRegion) {
   EXPECT_GT(positive, 0.0);
 }
 
+// The valve's acceleration over the open span, every 0.1° from opening to closing, with the
+// pieces a designer reads off it: how often it changes sign (leaving out the first and last
+// degree, where the law starts from zero as u⁴), how many local minima its negative region
+// has, and the positive to negative peak ratio.
+struct AccelerationShape {
+  int signChanges = 0;
+  int negativeMinima = 0;
+  double ratio = 0.0;
+};
+
+AccelerationShape accelerationShape(double setting) {
+  const ValveMotion motion(controlPieceAngleForSetting(setting));
+  std::vector<double> a;
+  for (double angle = motion.opens() + 1.0; angle < motion.closes() - 1.0; angle += 0.1)
+    a.push_back(motion.at(angle).acceleration);
+  AccelerationShape shape;
+  for (size_t i = 1; i < a.size(); ++i) shape.signChanges += (a[i] > 0.0) != (a[i - 1] > 0.0);
+  for (size_t i = 1; i + 1 < a.size(); ++i)
+    shape.negativeMinima += a[i] < 0.0 && a[i] < a[i - 1] && a[i] <= a[i + 1];
+  shape.ratio = *std::max_element(a.begin(), a.end()) / -*std::min_element(a.begin(), a.end());
+  return shape;
+}
+
+TEST(MotionLaw, AccelerationIsAPositivePulseOneBroadNegativeLobeAndAPositivePulseAtEverySetting) {
+  // A lobe that dips twice needs a stiffer spring for the same margin: at every setting the
+  // negative region falls to one minimum and rises once. The old law had three minima.
+  for (int tenth = 0; tenth <= 20; ++tenth) {
+    const double setting = tenth / 10.0;
+    SCOPED_TRACE("setting " + std::to_string(setting));
+    const AccelerationShape shape = accelerationShape(setting);
+    EXPECT_EQ(shape.signChanges, 2);
+    EXPECT_EQ(shape.negativeMinima, 1);
+    // Valve cams carry about 2 to 3 times more positive than negative acceleration; this one
+    // 2.0 at level 2 and up to 4.1 at the smallest settings, where the lobe is long and shallow.
+    EXPECT_GE(shape.ratio, 1.8);
+    EXPECT_LE(shape.ratio, 4.5);
+  }
+}
+
 TEST(NoLash, RollerAtRestTouchesTheBaseCircle) {
   for (const double nose : {0.0, 250.0, 300.0, 350.0})
     EXPECT_NEAR(camSignedDistance(kRollerRest, nose), kRollerRadius, 1e-9) << nose;
@@ -94,8 +133,9 @@ double circleRadius(Point a, Point b, Point c, double turn) {
 TEST(CamOutline, RadiiOfCurvatureAgreeWithCirclesThroughNeighbouringOutlinePoints) {
   // 0.01° apart round the outline, drawn with the nose anywhere: the smallest circle on the
   // bulging side and on the hollow side, against the model's radii from the pitch curve's
-  // derivatives. Points this close hold the circle to about 1e-6 px; the model's search
-  // steps 0.0102°, so its smallest values agree to 1e-3 px.
+  // derivatives. Points this close hold a circle's radius to a few parts in a million (their
+  // rounding error grows with the radius, as the sagitta shrinks); the model's search steps
+  // 0.0102°, so its smallest values agree to 1e-5 of the radius.
   const std::vector<Point> outline = camOutline(37.0, 36000);
   const size_t n = outline.size();
   const double turn = cross(outline[1] - outline[0], outline[2] - outline[1]) > 0.0 ? 1.0 : -1.0;
@@ -105,17 +145,17 @@ TEST(CamOutline, RadiiOfCurvatureAgreeWithCirclesThroughNeighbouringOutlinePoint
     if (r > 0.0) convex = std::min(convex, r);
     if (r < 0.0) concave = std::min(concave, -r);
   }
-  EXPECT_NEAR(convex, smallestCamRadiusOfCurvature(), 1e-3);
-  EXPECT_NEAR(concave, smallestConcaveCamRadius(), 1e-3);
+  EXPECT_NEAR(convex, smallestCamRadiusOfCurvature(), 1e-5 * convex);
+  EXPECT_NEAR(concave, smallestConcaveCamRadius(), 1e-5 * concave);
   EXPECT_NEAR(smallestPitchRadiusOfCurvature(), convex + kRollerRadius, 1e-3);
 
-  // At the default scale, the figures the chart, the table and the handout state: the convex
-  // radius is smaller than the roller's, but the roller centre's path bends more gently
-  // than the roller, so the outline has no undercut; a grinding wheel fits the flanks.
+  // At the default scale, the figures the chart, the table and the handout state: the
+  // roller centre's path bends more gently than the roller, so the outline has no undercut;
+  // a grinding wheel fits the flanks.
   const PhysicalScale scale = defaultPhysicalScale();
-  EXPECT_NEAR(scale.liftMm(smallestCamRadiusOfCurvature()), 8.43, 0.005);
+  EXPECT_NEAR(scale.liftMm(smallestCamRadiusOfCurvature()), 12.52, 0.005);
   EXPECT_NEAR(scale.liftMm(kRollerRadius), 9.81, 0.005);
-  EXPECT_NEAR(scale.liftMm(smallestConcaveCamRadius()), 119.4, 0.05);
+  EXPECT_NEAR(scale.liftMm(smallestConcaveCamRadius()), 105.65, 0.05);
   EXPECT_GT(smallestPitchRadiusOfCurvature(), kRollerRadius);
 }
 

@@ -18,15 +18,28 @@ namespace {
 // the table still holds when the mechanism's constants are nudged.
 const double kSettings[] = {0.0, 0.5, 1.0, 1.5, 2.0};
 
-// Simpson's rule for `rate` between a and b at 20 steps per degree: its error is far below
-// the tolerances for curves as smooth as these.
+// Boole's rule for `rate` between a and b at `perDegree` × 4 steps per degree: exact for
+// polynomials of degree 5 over each group of four steps.
+template <class Rate>
+double booleRule(Rate rate, double a, double b, int perDegree) {
+  const int steps = 4 * std::max(1, int((b - a) * perDegree));
+  const double h = (b - a) / steps;
+  // Weights 7, 32, 12, 32, 7 per group; where two groups meet, their 7s add up to 14.
+  constexpr double kWeights[] = {14.0, 32.0, 12.0, 32.0};
+  double sum = 7.0 * (rate(a) + rate(b));
+  for (int i = 1; i < steps; ++i) sum += kWeights[i % 4] * rate(a + i * h);
+  return sum * 2.0 * h / 45.0;
+}
+
+// The integral of `rate` between a and b, with an error far below the tolerances for curves
+// as smooth as these: 20 steps per degree, and 400 in the first and last degree, where the
+// differences turn one-sided next to opening and closing and leave steps of about 1e-8 of
+// the peak in the acceleration (at 20 steps they added up to 1.2e-6 px/° at level 2).
 template <class Rate>
 double integrate(Rate rate, double a, double b) {
-  const int steps = 2 * std::max(1, int((b - a) * 10));
-  const double h = (b - a) / steps;
-  double sum = rate(a) + rate(b);
-  for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * rate(a + i * h);
-  return sum * h / 3.0;
+  if (b - a <= 2.0) return booleRule(rate, a, b, 100);
+  return booleRule(rate, a, a + 1.0, 100) + booleRule(rate, a + 1.0, b - 1.0, 5) +
+         booleRule(rate, b - 1.0, b, 100);
 }
 
 // The smooth pieces of the open span: between neighbouring events.
