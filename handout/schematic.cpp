@@ -37,7 +37,7 @@ QPointF pointOn(const QPainterPath& region, QPointF wanted) {
 
 QPainterPath regionNamed(const std::vector<PartRegion>& regions, const QString& name) {
   for (const PartRegion& part : regions)
-    if (part.name == name) return part.region;
+    if (name == part.layer->name) return part.region;
   return {};
 }
 
@@ -106,10 +106,10 @@ void paintSchematicPage(QPainter& p, const mech::PhysicalScale& scale) {
        true},
       {"pivot (roller's rest centre)", toQt(mech::kRollerRest), true},
       {"guide face", pointOn(controlPieceSilhouette(cp), guideFace), true},
-      {"rocker", pointOn(regionNamed(regions, "rocker"), QPointF(330, 252)), false},
+      {"rocker", pointOn(regionNamed(regions, "lever"), QPointF(330, 252)), false},
       {"rocker roller", rockerRoller, false},
       {"eye", toQt(mech::kRockerEye), true},
-      {"adjusting screw", pointOn(regionNamed(regions, "screw"), toQt(pose.screwLowerEnd) + QPointF(0, -10)),
+      {"adjusting screw", pointOn(regionNamed(regions, "lever"), toQt(pose.screwLowerEnd) + QPointF(0, -10)),
        false},
       {"spring", pointOn(regionNamed(regions, "spring"), toQt(mech::kRollerRest) + QPointF(-30, 30)), true},
   };
