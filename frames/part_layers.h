@@ -36,8 +36,9 @@ struct PartLayer {
   // Everything the part covers, about its anchor, as the painting fills it; null for a mark
   // that is no solid part. Only a Bent layer looks at the pose.
   QPainterPath (*covers)(const mechanism::Pose& pose);
-  // Whether raster pictures copy the part in from a drawing made once per pixel ratio wherever
-  // it only moves, or stands at a lift level: true for parts whose shading is slow to paint.
+  // Whether raster pictures copy the part in from a drawing made once per pixel ratio (bounded
+  // by what it covers) wherever it only moves or stands at a lift level: true for parts whose
+  // shading is slow to paint.
   bool drawnOnce;
   mechanism::Point labelPoint;  // where a label's leader touches the part, about the anchor
   mechanism::Point labelShift;  // from there to the label's near end, in the picture
