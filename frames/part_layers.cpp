@@ -122,6 +122,10 @@ constexpr PartLayer kLayers[] = {
 
 std::span<const PartLayer> partLayers() { return kLayers; }
 
+Placement labelPlacement(const PartLayer& layer) {
+  return layer.placement == Placement::Bent ? Placement::RockerSwing : layer.placement;
+}
+
 QTransform placementTransform(Placement placement, const mech::Pose& pose) {
   const PlacementRule rule = placementRule(placement);
   switch (rule.kind) {

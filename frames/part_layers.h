@@ -47,6 +47,10 @@ struct PartLayer {
 // Every layer in painting order.
 std::span<const PartLayer> partLayers();
 
+// How a layer's label point moves with the pose: with its part, but a bent part's (the
+// spring's) with the rocker, on whose swing its lower leg lies.
+Placement labelPlacement(const PartLayer& layer);
+
 // Where a layer painted about its anchor goes in the picture of `pose`; identity for Fixed
 // and Bent.
 QTransform placementTransform(Placement placement, const mechanism::Pose& pose);
