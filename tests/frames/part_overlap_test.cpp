@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
+#include "frames/part_layers.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
+#include "picture_probes.h"
 
 namespace velmirun {
 namespace {
@@ -111,6 +113,43 @@ TEST(PartOverlap, RegionsAreTheWholeParts) {
     const double area = areaOf(parts[i].region);
     EXPECT_GE(area, rows[i].least);
     EXPECT_LE(area, rows[i].most);
+  }
+}
+
+// The regions are the layers' own: one for each layer that covers something, in painting
+// order, with every named part among them; and each is what its layer paints, so a region
+// left behind when a part's drawing changes shows here.
+TEST(PartRegions, AreWhatTheLayersPaintOnePerSolidLayerInPaintingOrder) {
+  std::vector<const PartLayer*> solid;
+  for (const PartLayer& layer : partLayers()) {
+    if (layer.covers) solid.push_back(&layer);
+    else EXPECT_EQ(layer.label, nullptr) << layer.name << " is named but covers nothing";
+  }
+  for (const mech::Pose& pose : {mech::poseFor(0, 0), mech::poseFor(2, 4), mech::solvePose(mech::camAngleForPhase(6), -20.0)}) {
+    const std::vector<PartRegion> parts = partRegions(pose);
+    std::vector<const PartLayer*> named;
+    for (const PartRegion& part : parts) named.push_back(part.layer);
+    ASSERT_EQ(named, solid);
+    for (const PartRegion& part : parts) {
+      SCOPED_TRACE(std::string(part.layer->name) + " at cam angle " + std::to_string(pose.camAngle));
+      const QImage alone = probes::layerAlone(*part.layer, pose);
+      const auto in = [&](double x, double y) { return part.region.contains(QPointF(x, y)); };
+      int inside = 0, paintedInside = 0, paintedAway = 0;
+      for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x) {
+          const int alpha = qAlpha(alone.pixel(x, y));
+          const double cx = x + 0.5, cy = y + 0.5;
+          if (in(cx, cy)) {
+            ++inside;
+            paintedInside += alpha > 0;
+          } else if (!in(cx - 1, cy) && !in(cx + 1, cy) && !in(cx, cy - 1) && !in(cx, cy + 1)) {
+            // More than a pixel from the region: past the pens on its outline.
+            paintedAway += alpha == 255;
+          }
+        }
+      EXPECT_EQ(paintedInside, inside) << "the whole region is painted";
+      EXPECT_EQ(paintedAway, 0) << "nothing is painted whole away from the region";
+    }
   }
 }
 
