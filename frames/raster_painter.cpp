@@ -64,7 +64,8 @@ void drawSprite(QPainter& p, const Sprite& sprite, QPointF anchor) {
 
 // The layer looks the same wherever the pose puts it: it stays, or only moves.
 bool onlyMoves(const PartLayer& layer) {
-  return layer.placement != Placement::Bent && placementRule(layer.placement).kind != PlacementRule::Kind::Turn;
+  return layer.placement != Placement::Bent &&
+         placementRule(layer.placement).kind != PlacementRule::Kind::Turn;
 }
 
 // The layer turns with the control piece, which stands still at each lift level.
@@ -97,8 +98,8 @@ struct ClosedRun {
 
 // A layer's drawings, where it has them.
 struct LayerSprites {
-  std::optional<Sprite> anywhere;     // a part that only moves: about its anchor
-  std::vector<Sprite> byLevel;        // a part that turns with the lift level: placed, one per level
+  std::optional<Sprite> anywhere;      // a part that only moves: about its anchor
+  std::vector<Sprite> byLevel;         // a part that turns with the lift level: placed, one per level
   std::optional<ClosedRun> closedRun;  // the closed run this layer begins
 };
 
@@ -131,8 +132,8 @@ SpriteSet buildSprites(qreal dpr) {
     // What the part covers bounds its drawing.
     if (!layer.drawnOnce || !layer.covers) continue;
     if (onlyMoves(layer)) {
-      set[i].anywhere = makeSprite(layer.covers(closed).boundingRect(), dpr,
-                                   [&](QPainter& p) { layer.paint(p, closed); });
+      set[i].anywhere =
+          makeSprite(layer.covers(closed).boundingRect(), dpr, [&](QPainter& p) { layer.paint(p, closed); });
     } else if (turnsWithTheLevel(layer)) {
       for (int level = 0; level < kLiftLevels; ++level) {
         const mech::Pose atLevel = mech::poseFor(level, 0);
@@ -153,7 +154,8 @@ SpriteSet buildSprites(qreal dpr) {
       continue;
     }
     set[first].closedRun = ClosedRun{end - first, makeSprite(bounds, dpr, [&](QPainter& p) {
-                                       for (size_t i = first; i < end; ++i) drawLayer(p, layers[i], set[i], closed);
+                                       for (size_t i = first; i < end; ++i)
+                                         drawLayer(p, layers[i], set[i], closed);
                                      })};
     first = end;
   }

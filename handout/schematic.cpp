@@ -58,7 +58,8 @@ const Leader kLeaders[] = {
      [](const mech::Pose& pose, const QPainterPath&) {
        return toQt(mech::kCamAxis + mech::direction(pose.camAngle) * (mech::kCamNoseReach - 4.0));
      }},
-    {"lever", nullptr, [](const mech::Pose&, const QPainterPath& lever) { return pointOn(lever, QPointF(330, 252)); }},
+    {"lever", nullptr,
+     [](const mech::Pose&, const QPainterPath& lever) { return pointOn(lever, QPointF(330, 252)); }},
     {"lever", "adjusting screw",
      [](const mech::Pose& pose, const QPainterPath& lever) {
        return pointOn(lever, toQt(pose.screwLowerEnd) + QPointF(0, -10));
@@ -113,14 +114,16 @@ std::vector<Label> labelsFor(const mech::Pose& pose) {
     const PartLayer& layer = *part.layer;
     if (!layer.label) continue;
     const auto ofThisPart = [&](const Leader& leader) { return std::string_view(leader.part) == layer.name; };
-    const auto own = std::find_if(std::begin(kLeaders), std::end(kLeaders),
-                                  [&](const Leader& leader) { return ofThisPart(leader) && !leader.feature; });
+    const auto own = std::find_if(std::begin(kLeaders), std::end(kLeaders), [&](const Leader& leader) {
+      return ofThisPart(leader) && !leader.feature;
+    });
     labels.push_back({letteredName(layer),
                       own != std::end(kLeaders)
                           ? own->anchor(pose, part.region)
                           : placementTransform(labelPlacement(layer), pose).map(toQt(layer.labelPoint))});
     for (const Leader& leader : kLeaders)
-      if (ofThisPart(leader) && leader.feature) labels.push_back({leader.feature, leader.anchor(pose, part.region)});
+      if (ofThisPart(leader) && leader.feature)
+        labels.push_back({leader.feature, leader.anchor(pose, part.region)});
   }
   return labels;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The valve train at rest with every part named on a leader line, by the part layers' labels, and the principle in a
-// few plain sentences: the first page of the handout.
+// The valve train at rest with every part named on a leader line, by the part layers' labels, and the
+// principle in a few plain sentences: the first page of the handout.
 
 #include <QPainter>
 #include <QSize>

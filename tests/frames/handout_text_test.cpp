@@ -116,10 +116,8 @@ TEST_F(HandoutText, SchematicNamesEveryLabelledPartByItsLayerAndEachFeatureAfter
     const char* feature;
     const char* part;
   } features[] = {
-      {"base circle", "cam"},
-      {"nose", "cam"},
-      {"adjusting screw", "rocker"},
-      {"pivot (roller's rest centre)", "control piece"},
+      {"base circle", "cam"},          {"nose", "cam"},
+      {"adjusting screw", "rocker"},   {"pivot (roller's rest centre)", "control piece"},
       {"guide face", "control piece"},
   };
   const QStringList names = tool::schematicPartNames();

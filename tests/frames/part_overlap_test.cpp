@@ -101,8 +101,8 @@ TEST(PartOverlap, RegionsAreTheWholeParts) {
     double least;  // square pixels
     double most;
   } rows[] = {
-      {"cam", 16000, 26000},         {"lever", 17000, 24000},  {"eye", 4800, 5100},
-      {"rocker-roller", 3500, 3700}, {"bearing", 6000, 6600},  {"control-piece", 6000, 12000},
+      {"cam", 16000, 26000},         {"lever", 17000, 24000}, {"eye", 4800, 5100},
+      {"rocker-roller", 3500, 3700}, {"bearing", 6000, 6600}, {"control-piece", 6000, 12000},
       {"spring", 300, 1200},
   };
   const std::vector<PartRegion> parts = partRegions(mech::poseFor(2, 4));
@@ -122,10 +122,13 @@ TEST(PartOverlap, RegionsAreTheWholeParts) {
 TEST(PartRegions, AreWhatTheLayersPaintOnePerSolidLayerInPaintingOrder) {
   std::vector<const PartLayer*> solid;
   for (const PartLayer& layer : partLayers()) {
-    if (layer.covers) solid.push_back(&layer);
-    else EXPECT_EQ(layer.label, nullptr) << layer.name << " is named but covers nothing";
+    if (layer.covers)
+      solid.push_back(&layer);
+    else
+      EXPECT_EQ(layer.label, nullptr) << layer.name << " is named but covers nothing";
   }
-  for (const mech::Pose& pose : {mech::poseFor(0, 0), mech::poseFor(2, 4), mech::solvePose(mech::camAngleForPhase(6), -20.0)}) {
+  for (const mech::Pose& pose :
+       {mech::poseFor(0, 0), mech::poseFor(2, 4), mech::solvePose(mech::camAngleForPhase(6), -20.0)}) {
     const std::vector<PartRegion> parts = partRegions(pose);
     std::vector<const PartLayer*> named;
     for (const PartRegion& part : parts) named.push_back(part.layer);

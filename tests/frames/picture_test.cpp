@@ -241,7 +241,8 @@ TEST(FrameLayers, EveryLayerShowsInItsColoursWhereItsPlacementPutsIt) {
   };
   const std::span<const PartLayer> layers = partLayers();
   for (const auto& row : rows) {
-    const QImage picture = renderPose(row.pose, row.ratio).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage picture =
+        renderPose(row.pose, row.ratio).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     std::vector<QImage> alone;
     for (const PartLayer& layer : layers) alone.push_back(probes::layerAlone(layer, row.pose, row.ratio));
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -253,13 +254,15 @@ TEST(FrameLayers, EveryLayerShowsInItsColoursWhereItsPlacementPutsIt) {
         for (int x = 1; x + 1 < picture.width(); ++x) {
           if (qAlpha(own.pixel(x, y)) != 255) continue;
           bool hidden = false;
-          for (size_t j = i + 1; j < layers.size() && !hidden; ++j) hidden = qAlpha(alone[j].pixel(x, y)) != 0;
+          for (size_t j = i + 1; j < layers.size() && !hidden; ++j)
+            hidden = qAlpha(alone[j].pixel(x, y)) != 0;
           if (hidden) continue;
           ++seen;
           bool found = false;
           for (int dy = -1; dy <= 1 && !found; ++dy)
             for (int dx = -1; dx <= 1 && !found; ++dx)
-              found = qAlpha(own.pixel(x + dx, y + dy)) == 255 && near(own.pixel(x + dx, y + dy), picture.pixel(x, y));
+              found = qAlpha(own.pixel(x + dx, y + dy)) == 255 &&
+                      near(own.pixel(x + dx, y + dy), picture.pixel(x, y));
           inItsColours += found;
         }
       }
