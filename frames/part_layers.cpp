@@ -1,6 +1,7 @@
 #include "frames/part_layers.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include "frames/part_painting.h"
 #include "frames/part_shapes.h"
@@ -10,7 +11,7 @@ namespace velmirun {
 
 namespace mech = mechanism;
 using namespace painting;
-using shapes::toQt;
+using namespace shapes;
 
 namespace {
 
@@ -33,6 +34,38 @@ void paintControlPieceLayer(QPainter& p, const mech::Pose&) {
 
 void paintSpringLayer(QPainter& p, const mech::Pose& pose) { paintSpring(p, pose); }
 
+QPainterPath camCovers(const mech::Pose&) {
+  QPainterPath cam;
+  cam.addPolygon(camOutline(0.0));
+  cam.closeSubpath();
+  return cam;
+}
+
+// The lever with the screw threaded through its right end and the nut on it, united once:
+// uniting is slow.
+QPainterPath leverCovers(const mech::Pose&) {
+  static const QPainterPath lever = [] {
+    QPainterPath nut;
+    nut.addRect(screwNut());
+    return rockerLever().united(screwShank()).united(nut);
+  }();
+  return lever;
+}
+
+QPainterPath eyeCovers(const mech::Pose&) { return disc(toQt(mech::kRockerEye), mech::kRockerEyeRadius); }
+QPainterPath rockerRollerCovers(const mech::Pose&) { return disc({}, mech::kRockerRollerRadius); }
+QPainterPath bearingCovers(const mech::Pose&) { return disc({}, mech::kRollerRadius); }
+QPainterPath controlPieceCovers(const mech::Pose&) { return restControlPiece().solid; }
+
+// The wire as thick as its dark rim, the widest of its strokes.
+QPainterPath springCovers(const mech::Pose& pose) {
+  QPainterPathStroker wire;
+  wire.setWidth(kSpringWireWidth);
+  wire.setCapStyle(Qt::RoundCap);
+  wire.setJoinStyle(Qt::RoundJoin);
+  return wire.createStroke(springWire(pose)).simplified();
+}
+
 // Label points sit on each part's edge, so a leader shows which part the name belongs to;
 // the shifts, in picture pixels, keep the names clear of each other at every lift and cam
 // angle with lettering up to 1.5 times the picture's own size. The intermediate roller's
@@ -43,41 +76,62 @@ constexpr PartLayer kLayers[] = {
      "Cam",
      Placement::CamTurn,
      paintCamLayer,
+     camCovers,
+     false,
      {mech::kCamAxis.x + 60.0, mech::kCamAxis.y - 45.0},
      {40, 12}},
-    {"lever", "Rocker", Placement::RockerSwing, paintLeverLayer, {300.0, 318.0}, {-46, 40}},
+    {"lever",
+     "Rocker",
+     Placement::RockerSwing,
+     paintLeverLayer,
+     leverCovers,
+     false,
+     {300.0, 318.0},
+     {-46, 40}},
     {"eye",
      "Rocker pivot",
      Placement::Fixed,
      paintEyeLayer,
+     eyeCovers,
+     true,
      {mech::kRockerEye.x - 28.0, mech::kRockerEye.y + 28.0},
      {-24, 36}},
     {"rocker-roller",
      "Rocker roller",
      Placement::RockerRollerAxle,
      paintRockerRollerLayer,
+     rockerRollerCovers,
+     true,
      {24.0, 24.0},
      {76, 22}},
     {"bearing",
      "Intermediate roller",
      Placement::RollerCentre,
      paintBearingLayer,
+     bearingCovers,
+     true,
      {-32.0, -32.0},
      {-20, -60}},
-    {"crosshair", nullptr, Placement::Fixed, paintCrosshairLayer, {}, {}},
+    {"crosshair", nullptr, Placement::Fixed, paintCrosshairLayer, nullptr, false, {}, {}},
     {"control-piece",
      "Control piece",
      Placement::ControlPieceTurn,
      paintControlPieceLayer,
+     controlPieceCovers,
+     true,
      {150.0, 110.0},
      {-46, 14}},
     // The spring's label point is on its lower leg, which swings with the rocker.
-    {"spring", "Spring", Placement::Bent, paintSpringLayer, {190.0, 233.0}, {-34, 0}},
+    {"spring", "Spring", Placement::Bent, paintSpringLayer, springCovers, false, {190.0, 233.0}, {-34, 0}},
 };
 
 }  // namespace
 
 std::span<const PartLayer> partLayers() { return kLayers; }
+
+Placement labelPlacement(const PartLayer& layer) {
+  return layer.placement == Placement::Bent ? Placement::RockerSwing : layer.placement;
+}
 
 QTransform placementTransform(Placement placement, const mech::Pose& pose) {
   const PlacementRule rule = placementRule(placement);

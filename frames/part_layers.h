@@ -1,9 +1,11 @@
 #pragma once
 
 // The mechanism as layers, back to front: each part painted about its own anchor, then put
-// in place by the pose. The vector painter composes its pictures from them, and the lesson
-// page is given the same layers, recorded as shapes, to compose its own.
+// in place by the pose. This is the one list of the parts and their names: the raster and
+// vector painters compose their pictures from it, the regions the solid parts cover come from
+// it, and the lesson page is given the same layers, recorded as shapes, to compose its own.
 
+#include <QPainterPath>
 #include <QTransform>
 
 #include <span>
@@ -31,12 +33,23 @@ struct PartLayer {
   Placement placement;
   // Paints the layer about its anchor; only a Bent layer looks at the pose.
   void (*paint)(QPainter& painter, const mechanism::Pose& pose);
+  // Everything the part covers, about its anchor, as the painting fills it; null for a mark
+  // that is no solid part. Only a Bent layer looks at the pose.
+  QPainterPath (*covers)(const mechanism::Pose& pose);
+  // Whether raster pictures copy the part in from a drawing made once per pixel ratio (bounded
+  // by what it covers) wherever it only moves or stands at a lift level: true for parts whose
+  // shading is slow to paint.
+  bool drawnOnce;
   mechanism::Point labelPoint;  // where a label's leader touches the part, about the anchor
   mechanism::Point labelShift;  // from there to the label's near end, in the picture
 };
 
 // Every layer in painting order.
 std::span<const PartLayer> partLayers();
+
+// How a layer's label point moves with the pose: with its part, but a bent part's (the
+// spring's) with the rocker, on whose swing its lower leg lies.
+Placement labelPlacement(const PartLayer& layer);
 
 // Where a layer painted about its anchor goes in the picture of `pose`; identity for Fixed
 // and Bent.

@@ -1,8 +1,5 @@
 #include "frames/part_regions.h"
 
-#include <QPainterPathStroker>
-#include <QTransform>
-
 #include "frames/part_shapes.h"
 
 namespace velmirun {
@@ -11,29 +8,12 @@ namespace mech = mechanism;
 using namespace shapes;
 
 std::vector<PartRegion> partRegions(const mech::Pose& pose) {
-  const QPointF eye = toQt(mech::kRockerEye);
-  const QTransform swing = turnAbout(mech::kRockerEye, pose.rockerAngle);
-
-  QPainterPath cam;
-  cam.addPolygon(camOutline(pose.camAngle));
-  cam.closeSubpath();
-  const QPainterPath rocker = swing.map(rockerLever())
-                                  .united(disc(eye, mech::kRockerEyeRadius))
-                                  .united(disc(toQt(pose.rockerRollerAxle), mech::kRockerRollerRadius));
-  QPainterPath nut;
-  nut.addRect(screwNut());
-  const QPainterPath screw = swing.map(screwShank().united(nut));
-  QPainterPathStroker wire;
-  wire.setWidth(kSpringWireWidth);
-  wire.setCapStyle(Qt::RoundCap);
-  wire.setJoinStyle(Qt::RoundJoin);
-
-  return {{QStringLiteral("cam"), cam},
-          {QStringLiteral("rocker"), rocker},
-          {QStringLiteral("screw"), screw},
-          {QStringLiteral("roller"), disc(toQt(pose.roller), mech::kRollerRadius)},
-          {QStringLiteral("control piece"), controlPieceSilhouette(pose.controlPieceAngle)},
-          {QStringLiteral("spring"), wire.createStroke(springWire(pose)).simplified()}};
+  std::vector<PartRegion> regions;
+  for (const PartLayer& layer : partLayers()) {
+    if (!layer.covers) continue;
+    regions.push_back({&layer, placementTransform(layer.placement, pose).map(layer.covers(pose))});
+  }
+  return regions;
 }
 
 QPainterPath controlPieceSilhouette(double controlPieceAngle) {

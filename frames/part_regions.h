@@ -4,23 +4,22 @@
 // meet without passing through each other, and for telling which pixels a part can change.
 
 #include <QPainterPath>
-#include <QString>
 
 #include <vector>
 
+#include "frames/part_layers.h"
 #include "model/mechanism.h"
 
 namespace velmirun {
 
 // What one solid part covers in a picture, in logical pixels.
 struct PartRegion {
-  QString name;         // the part: "cam", "rocker" (lever, eye and roller), "screw",
-                        // "roller" (the intermediate one), "control piece" or "spring"
-  QPainterPath region;  // everything it covers
+  const PartLayer* layer;  // the part's layer, which names it
+  QPainterPath region;     // everything it covers
 };
 
-// The parts of the mechanism in `pose` in the order they are painted, back to front.
-// The rocker's eye and roller go on after the screw; they never meet it.
+// The solid parts of the mechanism in `pose`, one for each layer that covers something, in
+// painting order, back to front.
 std::vector<PartRegion> partRegions(const mechanism::Pose& pose);
 
 // Everything the control piece covers at a control-piece angle, in logical pixels.

@@ -2,25 +2,25 @@
 
 #include <QPainter>
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "frames/frame_renderer.h"
 #include "frames/palette.h"
-#include "frames/part_painting.h"
-#include "frames/part_shapes.h"
+#include "frames/part_layers.h"
+#include "frames/placement_rule.h"
 #include "model/frame_slots.h"
 
 namespace velmirun {
 
 namespace mech = mechanism;
-using namespace painting;
-using shapes::toQt;
 
 namespace {
 
@@ -33,9 +33,13 @@ struct Sprite {
   QPointF offset;  // logical position of its top-left corner from the part's anchor
 };
 
-// Draws `paint` (in coordinates about the anchor) into a sprite covering `bounds`.
+// Room around a part's region for the pen on its outline and the soft edge.
+constexpr double kSpriteMargin = 2.0;
+
+// Draws `paint` (in coordinates about the anchor) into a sprite covering `bounds` and a margin.
 template <class Paint>
 Sprite makeSprite(QRectF bounds, qreal dpr, Paint paint) {
+  bounds = bounds.adjusted(-kSpriteMargin, -kSpriteMargin, kSpriteMargin, kSpriteMargin);
   bounds = QRectF(QPointF(std::floor(bounds.left()), std::floor(bounds.top())),
                   QPointF(std::ceil(bounds.right()), std::ceil(bounds.bottom())));
   QImage image((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -56,56 +60,105 @@ void drawSprite(QPainter& p, const Sprite& sprite, QPointF anchor) {
   p.drawImage(QPointF(std::round(corner.x() * dpr) / dpr, std::round(corner.y() * dpr) / dpr), sprite.image);
 }
 
-struct SpriteSet {
-  Sprite eye;                                     // anchored at the eye's centre
-  Sprite rockerRoller;                            // anchored at its axle
-  Sprite bearing;                                 // anchored at the roller's centre
-  std::array<Sprite, kLiftLevels> controlPieces;  // anchored at the picture's origin
-  // With the valve closed nothing but the cam and the control piece changes, so the parts
-  // behind and in front of the control piece come as two ready layers.
-  Sprite closedBehindControlPiece;  // rocker, rollers, crosshair
-  Sprite closedSpring;              // the spring
-};
+// --- How a raster picture takes each layer, from its placement ------------------------------
+
+// The layer looks the same wherever the pose puts it: it stays, or only moves.
+bool onlyMoves(const PartLayer& layer) {
+  return layer.placement != Placement::Bent &&
+         placementRule(layer.placement).kind != PlacementRule::Kind::Turn;
+}
+
+// The layer turns with the control piece, which stands still at each lift level.
+bool turnsWithTheLevel(const PartLayer& layer) {
+  const PlacementRule rule = placementRule(layer.placement);
+  return rule.kind == PlacementRule::Kind::Turn && rule.angle == PoseAngle::ControlPiece;
+}
+
+// With the valve closed nothing but the cam and the control piece changes: every other layer
+// looks the same in every closed picture.
+bool stillWhileClosed(const PartLayer& layer) {
+  const PlacementRule rule = placementRule(layer.placement);
+  return rule.kind != PlacementRule::Kind::Turn ||
+         (rule.angle != PoseAngle::Cam && rule.angle != PoseAngle::ControlPiece);
+}
 
 bool isClosed(const mech::Pose& pose) { return pose.rollerTravel == 0.0 && pose.rockerAngle == 0.0; }
 
-void paintRocker(QPainter& p, const SpriteSet& sprites, const mech::Pose& pose) {
-  const QPointF eye = toQt(mech::kRockerEye);
-  paintSwungLever(p, pose);
-  drawSprite(p, sprites.eye, eye);
-  drawSprite(p, sprites.rockerRoller, toQt(pose.rockerRollerAxle));
+// What the part covers in the picture of `pose`.
+QRectF boundsIn(const PartLayer& layer, const mech::Pose& pose) {
+  return placementTransform(layer.placement, pose).map(layer.covers(pose)).boundingRect();
 }
 
-void paintPartsBehindControlPiece(QPainter& p, const SpriteSet& sprites, const mech::Pose& pose) {
-  paintRocker(p, sprites, pose);
-  drawSprite(p, sprites.bearing, toQt(pose.roller));
-  paintCrosshair(p);
+// Layers that come as one ready picture, anchored at the picture's origin, while the valve
+// is closed.
+struct ClosedRun {
+  size_t count = 0;  // layers, from the one that holds the run
+  Sprite sprite;
+};
+
+// A layer's drawings, where it has them.
+struct LayerSprites {
+  std::optional<Sprite> anywhere;      // a part that only moves: about its anchor
+  std::vector<Sprite> byLevel;         // a part that turns with the lift level: placed, one per level
+  std::optional<ClosedRun> closedRun;  // the closed run this layer begins
+};
+
+// One for each layer, in painting order.
+using SpriteSet = std::vector<LayerSprites>;
+
+void paintPlaced(QPainter& p, const PartLayer& layer, const mech::Pose& pose) {
+  p.save();
+  p.setTransform(placementTransform(layer.placement, pose), true);
+  layer.paint(p, pose);
+  p.restore();
+}
+
+void drawLayer(QPainter& p, const PartLayer& layer, const LayerSprites& sprites, const mech::Pose& pose) {
+  if (sprites.anywhere) {
+    drawSprite(p, *sprites.anywhere, placementTransform(layer.placement, pose).map(QPointF()));
+  } else if (!sprites.byLevel.empty() && pose.liftLevel >= 0) {
+    drawSprite(p, sprites.byLevel.at(size_t(pose.liftLevel)), {});
+  } else {
+    paintPlaced(p, layer, pose);
+  }
 }
 
 SpriteSet buildSprites(qreal dpr) {
-  SpriteSet set;
-  const auto square = [](double radius) {
-    return QRectF(-radius - 2.0, -radius - 2.0, 2.0 * radius + 4.0, 2.0 * radius + 4.0);
-  };
-  set.eye = makeSprite(square(mech::kRockerEyeRadius), dpr, [](QPainter& p) { paintRockerEye(p, {}); });
-  set.rockerRoller =
-      makeSprite(square(mech::kRockerRollerRadius), dpr, [](QPainter& p) { paintRockerRoller(p, {}); });
-  set.bearing = makeSprite(square(mech::kRollerRadius), dpr, [](QPainter& p) { paintBallBearing(p, {}); });
-  for (int level = 0; level < kLiftLevels; ++level) {
-    const double angle = mech::controlPieceAngleForLevel(level);
-    const QRectF bounds = controlPieceSilhouette(angle).boundingRect().adjusted(-2, -2, 2, 2);
-    set.controlPieces[level] =
-        makeSprite(bounds, dpr, [angle](QPainter& p) { paintTurnedControlPiece(p, angle); });
-  }
+  const std::span<const PartLayer> layers = partLayers();
   const mech::Pose closed = mech::closedPose();
-  const QRectF mechanism = shapes::rockerLever()
-                               .boundingRect()
-                               .adjusted(-4, -4, 4, 40)
-                               .united(square(mech::kRollerRadius).translated(toQt(mech::kRollerRest)));
-  set.closedBehindControlPiece =
-      makeSprite(mechanism, dpr, [&](QPainter& p) { paintPartsBehindControlPiece(p, set, closed); });
-  set.closedSpring = makeSprite(shapes::springWire(closed).boundingRect().adjusted(-4, -4, 4, 4), dpr,
-                                [&](QPainter& p) { paintSpring(p, closed); });
+  SpriteSet set(layers.size());
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const PartLayer& layer = layers[i];
+    // What the part covers bounds its drawing.
+    if (!layer.drawnOnce || !layer.covers) continue;
+    if (onlyMoves(layer)) {
+      set[i].anywhere =
+          makeSprite(layer.covers(closed).boundingRect(), dpr, [&](QPainter& p) { layer.paint(p, closed); });
+    } else if (turnsWithTheLevel(layer)) {
+      for (int level = 0; level < kLiftLevels; ++level) {
+        const mech::Pose atLevel = mech::poseFor(level, 0);
+        set[i].byLevel.push_back(
+            makeSprite(boundsIn(layer, atLevel), dpr, [&](QPainter& p) { paintPlaced(p, layer, atLevel); }));
+      }
+    }
+  }
+  // Each run is drawn the way an open picture draws its layers, from the sprites above. A mark
+  // that covers nothing (the crosshair) lies on the parts around it.
+  for (size_t first = 0; first < layers.size();) {
+    size_t end = first;
+    QRectF bounds;
+    for (; end < layers.size() && stillWhileClosed(layers[end]); ++end)
+      if (layers[end].covers) bounds |= boundsIn(layers[end], closed);
+    if (end == first) {
+      ++first;
+      continue;
+    }
+    set[first].closedRun = ClosedRun{end - first, makeSprite(bounds, dpr, [&](QPainter& p) {
+                                       for (size_t i = first; i < end; ++i)
+                                         drawLayer(p, layers[i], set[i], closed);
+                                     })};
+    first = end;
+  }
   return set;
 }
 
@@ -125,24 +178,16 @@ void paintPose(QPainter& p, const mech::Pose& pose) {
   const SpriteSet& sprites = spritesFor(p.device()->devicePixelRatio());
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(QRectF(0, 0, kFrameWidth, kFrameHeight), palette::kBlack);
-
-  paintCam(p, pose.camAngle);
-
+  const std::span<const PartLayer> layers = partLayers();
   const bool closed = isClosed(pose);
-  if (closed) {
-    drawSprite(p, sprites.closedBehindControlPiece, {});
-  } else {
-    paintPartsBehindControlPiece(p, sprites, pose);
-  }
-  if (pose.liftLevel >= 0) {
-    drawSprite(p, sprites.controlPieces[size_t(pose.liftLevel)], {});
-  } else {
-    paintTurnedControlPiece(p, pose.controlPieceAngle);
-  }
-  if (closed) {
-    drawSprite(p, sprites.closedSpring, {});
-  } else {
-    paintSpring(p, pose);
+  for (size_t i = 0; i < layers.size();) {
+    if (const std::optional<ClosedRun>& run = sprites[i].closedRun; closed && run) {
+      drawSprite(p, run->sprite, {});
+      i += run->count;
+    } else {
+      drawLayer(p, layers[i], sprites[i], pose);
+      ++i;
+    }
   }
 }
 

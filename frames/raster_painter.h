@@ -1,7 +1,9 @@
 #pragma once
 
-// Frame pictures as pixels. Parts that look the same in every picture are drawn once per
-// pixel ratio into sprites and copied in; the rest is painted for each picture.
+// Frame pictures as pixels, composed from the part layers in their order. Parts that look the
+// same wherever they stand are drawn once per pixel ratio into sprites and copied in, and so
+// are the parts that stand still while the valve is closed; the rest is painted for each
+// picture.
 
 #include <QImage>
 

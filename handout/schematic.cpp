@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "charts/plot_axes.h"
 #include "charts/timing_text.h"
 #include "frames/frame_renderer.h"
+#include "frames/part_layers.h"
 #include "model/mechanism.h"
 
 namespace velmirun::tool {
@@ -35,33 +37,103 @@ QPointF pointOn(const QPainterPath& region, QPointF wanted) {
   return best;
 }
 
-QPainterPath regionNamed(const std::vector<PartRegion>& regions, const QString& name) {
-  for (const PartRegion& part : regions)
-    if (part.name == name) return part.region;
-  return {};
+// Where a leader ends: on a part, named by its layer's label, or on a feature of it that the
+// schematic names besides, found on the model's geometry in the schematic's pose.
+struct Leader {
+  const char* part;     // the name of the part's layer
+  const char* feature;  // null for the part itself
+  QPointF (*anchor)(const mech::Pose& pose, const QPainterPath& partRegion);
+};
+
+const Leader kLeaders[] = {
+    {"cam", nullptr,
+     [](const mech::Pose& pose, const QPainterPath& cam) {
+       return pointOn(cam, toQt(mech::kCamAxis + mech::direction(pose.camAngle + 90.0) * 30.0));
+     }},
+    {"cam", "base circle",
+     [](const mech::Pose& pose, const QPainterPath&) {
+       return toQt(mech::kCamAxis + mech::direction(pose.camAngle + 150.0) * (mech::kCamBaseRadius - 3.0));
+     }},
+    {"cam", "nose",
+     [](const mech::Pose& pose, const QPainterPath&) {
+       return toQt(mech::kCamAxis + mech::direction(pose.camAngle) * (mech::kCamNoseReach - 4.0));
+     }},
+    {"lever", nullptr,
+     [](const mech::Pose&, const QPainterPath& lever) { return pointOn(lever, QPointF(330, 252)); }},
+    {"lever", "adjusting screw",
+     [](const mech::Pose& pose, const QPainterPath& lever) {
+       return pointOn(lever, toQt(pose.screwLowerEnd) + QPointF(0, -10));
+     }},
+    {"eye", nullptr, [](const mech::Pose&, const QPainterPath&) { return toQt(mech::kRockerEye); }},
+    {"rocker-roller", nullptr,
+     [](const mech::Pose& pose, const QPainterPath&) {
+       return toQt(pose.rockerRollerAxle + mech::direction(20.0) * (mech::kRockerRollerRadius - 5));
+     }},
+    {"bearing", nullptr,
+     [](const mech::Pose& pose, const QPainterPath&) {
+       return toQt(pose.roller + mech::direction(215.0) * (mech::kRollerRadius - 8.0));
+     }},
+    {"control-piece", nullptr,
+     [](const mech::Pose&, const QPainterPath& controlPiece) {
+       return pointOn(controlPiece, toQt(mech::kRollerRest) + QPointF(-70, -40));
+     }},
+    {"control-piece", "pivot (roller's rest centre)",
+     [](const mech::Pose&, const QPainterPath&) { return toQt(mech::kRollerRest); }},
+    {"control-piece", "guide face",
+     [](const mech::Pose& pose, const QPainterPath& controlPiece) {
+       // The face lies one roller radius outside the path of the roller's centre.
+       const double cp = pose.controlPieceAngle;
+       const mech::Point pathPoint = mech::guidePathPoint(cp, 40.0), pathCentre = mech::guidePathCentre(cp);
+       const mech::Point fromCentre = pathPoint - pathCentre;
+       const double outward = (mech::kGuidePathRadius + mech::kRollerRadius) / mech::length(fromCentre);
+       return pointOn(controlPiece, toQt(pathCentre + fromCentre * outward));
+     }},
+    {"spring", nullptr,
+     [](const mech::Pose&, const QPainterPath& spring) {
+       return pointOn(spring, toQt(mech::kRollerRest) + QPointF(-30, 30));
+     }},
+};
+
+// A part's name as the schematic letters it: in lower case, like its features.
+QString letteredName(const PartLayer& layer) {
+  QString name = QString::fromUtf8(layer.label);
+  name[0] = name[0].toLower();
+  return name;
 }
 
 struct Label {
   QString name;
   QPointF anchor;  // on the part, in picture pixels
-  bool left;       // label column
 };
+
+// Every labelled part, each followed by its features: the part at its leader in the table
+// above, or else at its layer's label point.
+std::vector<Label> labelsFor(const mech::Pose& pose) {
+  std::vector<Label> labels;
+  for (const PartRegion& part : partRegions(pose)) {
+    const PartLayer& layer = *part.layer;
+    if (!layer.label) continue;
+    const auto ofThisPart = [&](const Leader& leader) { return std::string_view(leader.part) == layer.name; };
+    const auto own = std::find_if(std::begin(kLeaders), std::end(kLeaders), [&](const Leader& leader) {
+      return ofThisPart(leader) && !leader.feature;
+    });
+    labels.push_back({letteredName(layer),
+                      own != std::end(kLeaders)
+                          ? own->anchor(pose, part.region)
+                          : placementTransform(labelPlacement(layer), pose).map(toQt(layer.labelPoint))});
+    for (const Leader& leader : kLeaders)
+      if (ofThisPart(leader) && leader.feature)
+        labels.push_back({leader.feature, leader.anchor(pose, part.region)});
+  }
+  return labels;
+}
 
 }  // namespace
 
 QStringList schematicPartNames() {
-  return {"cam",
-          "base circle",
-          "nose",
-          "intermediate roller",
-          "control piece",
-          "pivot (roller's rest centre)",
-          "guide face",
-          "rocker",
-          "rocker roller",
-          "eye",
-          "adjusting screw",
-          "spring"};
+  QStringList names;
+  for (const Label& label : labelsFor(mech::poseFor(kRestLevel, 0))) names << label.name;
+  return names;
 }
 
 QStringList principleSentences(const mech::PhysicalScale& scale) {
@@ -83,36 +155,7 @@ void paintSchematicPage(QPainter& p, const mech::PhysicalScale& scale) {
   beginChart(p, kSchematicPageSize, "How the valve train works",
              "the train at rest (valve closed), lift level 1, every part named");
   const mech::Pose pose = mech::poseFor(kRestLevel, 0);
-  const std::vector<PartRegion> regions = partRegions(pose);
-  const double cp = pose.controlPieceAngle;
-
-  // Anchors from the model's geometry.
-  const mech::Point pathPoint = mech::guidePathPoint(cp, 40.0), pathCentre = mech::guidePathCentre(cp);
-  const mech::Point fromCentre = pathPoint - pathCentre;
-  const double outward = (mech::kGuidePathRadius + mech::kRollerRadius) / mech::length(fromCentre);
-  const QPointF guideFace = toQt(pathCentre + fromCentre * outward);
-  const QPainterPath cam = regionNamed(regions, "cam");
-  const QPointF nose = toQt(mech::kCamAxis + mech::direction(pose.camAngle) * (mech::kCamNoseReach - 4.0));
-  const QPointF base =
-      toQt(mech::kCamAxis + mech::direction(pose.camAngle + 150.0) * (mech::kCamBaseRadius - 3.0));
-  const QPointF rockerRoller =
-      toQt(pose.rockerRollerAxle + mech::direction(20.0) * (mech::kRockerRollerRadius - 5));
-  std::vector<Label> labels = {
-      {"cam", pointOn(cam, toQt(mech::kCamAxis + mech::direction(pose.camAngle + 90.0) * 30.0)), false},
-      {"base circle", base, false},
-      {"nose", nose, false},
-      {"intermediate roller", toQt(pose.roller + mech::direction(215.0) * (mech::kRollerRadius - 8.0)), true},
-      {"control piece", pointOn(controlPieceSilhouette(cp), toQt(mech::kRollerRest) + QPointF(-70, -40)),
-       true},
-      {"pivot (roller's rest centre)", toQt(mech::kRollerRest), true},
-      {"guide face", pointOn(controlPieceSilhouette(cp), guideFace), true},
-      {"rocker", pointOn(regionNamed(regions, "rocker"), QPointF(330, 252)), false},
-      {"rocker roller", rockerRoller, false},
-      {"eye", toQt(mech::kRockerEye), true},
-      {"adjusting screw", pointOn(regionNamed(regions, "screw"), toQt(pose.screwLowerEnd) + QPointF(0, -10)),
-       false},
-      {"spring", pointOn(regionNamed(regions, "spring"), toQt(mech::kRollerRest) + QPointF(-30, 30)), true},
-  };
+  std::vector<Label> labels = labelsFor(pose);
 
   // The picture, enlarged, between the two label columns.
   const double zoom = 1.22;
@@ -125,13 +168,14 @@ void paintSchematicPage(QPainter& p, const mech::PhysicalScale& scale) {
   p.restore();
   const auto onPage = [&](QPointF picture) { return origin + picture * zoom; };
 
-  // Each column in order of its anchors' height, evenly spaced, so no two labels meet.
+  // Each name in the column on its anchor's side of the picture, so leaders stay short; each
+  // column in order of its anchors' height, evenly spaced, so no two labels meet.
   p.setFont(plotFont(14));
   const double pictureBottom = origin.y() + kFrameHeight * zoom;
   for (const bool left : {true, false}) {
     std::vector<Label*> column;
     for (Label& label : labels)
-      if (label.left == left) column.push_back(&label);
+      if ((label.anchor.x() < kFrameWidth / 2.0) == left) column.push_back(&label);
     std::sort(column.begin(), column.end(), [](Label* a, Label* b) { return a->anchor.y() < b->anchor.y(); });
     const double spacing = (pictureBottom - origin.y() - 20) / double(column.size());
     for (size_t i = 0; i < column.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The valve train at rest with every part named on a leader line, and the principle in a
-// few plain sentences: the first page of the handout.
+// The valve train at rest with every part named on a leader line, by the part layers' labels, and the
+// principle in a few plain sentences: the first page of the handout.
 
 #include <QPainter>
 #include <QSize>
@@ -14,7 +14,8 @@ namespace velmirun::tool {
 
 inline constexpr QSize kSchematicPageSize{kLandscapePageWidth, kLandscapePageHeight};
 
-// The part names the schematic labels, in the order they are listed.
+// The names the schematic letters, in the parts' painting order: each labelled layer's label,
+// in lower case, followed by the features of its part (base circle, nose, guide face...).
 QStringList schematicPartNames();
 
 // The sentences that say why the timing at the seat stays constant while the lift varies, and

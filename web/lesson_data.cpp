@@ -126,9 +126,7 @@ QJsonArray partsJson() {
                      {"items", items}};
     if (layer.label) {
       part["label"] = layer.label;
-      // The spring's label point is on its lower leg, which swings with the rocker.
-      part["labelPlace"] =
-          placeJson(layer.placement == Placement::Bent ? Placement::RockerSwing : layer.placement);
+      part["labelPlace"] = placeJson(labelPlacement(layer));
       part["labelPoint"] = point(layer.labelPoint);
       part["labelShift"] = point(layer.labelShift);
     }

@@ -179,7 +179,7 @@ if command -v pdfinfo >/dev/null; then
   # Words as one line, so sentences wrapped over lines are found whole.
   first=$(pdftotext -f 1 -l 1 "$pdf" - | tr -s ' \n' '  ')
   for label in "cam" "base circle" "nose" "intermediate roller" "control piece" "pivot (roller's rest centre)" \
-               "guide face" "rocker" "rocker roller" "eye" "adjusting screw" "spring" \
+               "guide face" "rocker" "rocker roller" "rocker pivot" "adjusting screw" "spring" \
                "Why the timing at the seat stays constant while the lift varies" \
                "At rest the intermediate roller touches the cam's base circle, and it rests exactly on the control piece's pivot." \
                "The valve leaves its seat at 58.5° and meets it again at 211.5° cam at every lift setting: the timing at the seat, and the 153.0° cam (306.0° crank) between, stay constant." \

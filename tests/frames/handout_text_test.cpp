@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "frames/part_layers.h"
 #include "handout/handout.h"
+#include "handout/schematic.h"
 #include "model/dynamics.h"
 #include "model/fixed_cam.h"
 #include "model/forces.h"
@@ -102,6 +104,36 @@ TEST_F(HandoutText, PagesComeInTheirOrderWithTheExercisesAndAnswersLast) {
   expectOn(2, {"No lash.", "Rigid parts.", "The valve and its spring are not drawn.",
                "Float:", "and jerk:", "Pressure angle:", "Radius of curvature:"});
   expectOn(kPages, {"Questions", "Answers", "1. ", "2. ", "3. "});
+}
+
+// The schematic names the parts by the part layers' labels, so a part renamed or added there
+// is renamed or named on the page too; its features follow the part they belong to.
+TEST_F(HandoutText, SchematicNamesEveryLabelledPartByItsLayerAndEachFeatureAfterItsPart) {
+  QStringList parts;
+  for (const velmirun::PartLayer& layer : velmirun::partLayers())
+    if (layer.label) parts << QString(layer.label).toLower();
+  const struct {
+    const char* feature;
+    const char* part;
+  } features[] = {
+      {"base circle", "cam"},          {"nose", "cam"},
+      {"adjusting screw", "rocker"},   {"pivot (roller's rest centre)", "control piece"},
+      {"guide face", "control piece"},
+  };
+  const QStringList names = tool::schematicPartNames();
+  ASSERT_EQ(names.size(), parts.size() + qsizetype(std::size(features)));
+  QStringList partsNamed;
+  for (const QString& name : names)
+    if (parts.contains(name)) partsNamed << name;
+  EXPECT_EQ(partsNamed, parts) << "each labelled layer once, in painting order";
+  for (const auto& row : features) {
+    const qsizetype at = names.indexOf(row.feature);
+    ASSERT_GE(at, 0) << row.feature;
+    qsizetype part = at;
+    while (part > 0 && !parts.contains(names[part])) --part;
+    EXPECT_EQ(names[part].toStdString(), row.part) << row.feature;
+  }
+  expectOn(1, names);
 }
 
 TEST_F(HandoutText, AssumptionsQuoteTheModel) {

@@ -144,9 +144,9 @@ QImage vectorPicture(const mech::Pose& pose) {
 using probes::meanDifference;
 
 // The vector painter places the layers the same way, so it checks the recording; the raster
-// painter composes its picture on its own (sprites at whole pixels), so it checks the
-// placements too. Measured: at most 0.45 from the raster picture, which puts its sprites on
-// whole pixels; the intermediate roller placed one pixel off makes 0.86 or more at most poses.
+// painter composes the same layers but copies some from sprites at whole pixels, so it checks
+// the sprites' placements too. Measured: at most 0.44 from the raster picture; the
+// intermediate roller placed one pixel off makes 0.86 or more at most poses.
 TEST(PartLayers, RecordedAndPlacedTheyMakeThePaintersPictures) {
   for (const auto& [level, phase] : {std::pair{0, 0}, {2, 2}, {1, 5}, {2, 7}, {0, 12}}) {
     const mech::Pose pose = mech::poseFor(level, phase);

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "frames/frame_renderer.h"
+#include "frames/part_layers.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
+#include "picture_probes.h"
 
 namespace velmirun {
 namespace {
@@ -31,13 +33,14 @@ struct AllowedOverlap {
 };
 
 const AllowedOverlap kAllowedOverlaps[] = {
-    {"control piece", "cam",
+    {"control-piece", "cam",
      "the nose sweeps 107 px from the axis and passes the piece's top corner, which stands "
      "nearer; it turns behind the piece"},
-    {"screw", "rocker", "the screw is threaded through the rocker's right end"},
-    {"spring", "roller", "the spring's upper leg ends in the roller's bore"},
-    {"spring", "rocker",
-     "the spring is coiled round the rocker roller's hub and its lower leg lies on the rocker"},
+    {"eye", "lever", "the eye is the lever's left end, shaded round the pivot"},
+    {"rocker-roller", "lever", "the rocker roller turns on an axle in the lever"},
+    {"spring", "bearing", "the spring's upper leg ends in the roller's bore"},
+    {"spring", "rocker-roller", "the spring is coiled round the rocker roller's hub"},
+    {"spring", "lever", "the spring's lower leg lies on the rocker"},
 };
 
 // Parts that touch (the roller on the cam, on the rocker roller and on the control piece's
@@ -75,8 +78,8 @@ TEST(PartOverlap, SolidPartsOverlapOnlyWhereOneStandsInFrontOfTheOther) {
     const std::vector<PartRegion> parts = partRegions(mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
     for (std::size_t back = 0; back < parts.size(); ++back) {
       for (std::size_t front = back + 1; front < parts.size(); ++front) {
-        const QString& a = parts[back].name;
-        const QString& b = parts[front].name;
+        const QString a = parts[back].layer->name;
+        const QString b = parts[front].layer->name;
         SCOPED_TRACE("slot " + std::to_string(slot) + ": " + a.toStdString() + " and " + b.toStdString());
         const double area = overlapArea(parts[back].region, parts[front].region);
         if (const AllowedOverlap* pair = allowed(a, b)) {
@@ -98,17 +101,58 @@ TEST(PartOverlap, RegionsAreTheWholeParts) {
     double least;  // square pixels
     double most;
   } rows[] = {
-      {"cam", 16000, 26000},  {"rocker", 15000, 26000},       {"screw", 1500, 3500},
-      {"roller", 6000, 6600}, {"control piece", 6000, 12000}, {"spring", 300, 1200},
+      {"cam", 16000, 26000},         {"lever", 17000, 24000}, {"eye", 4800, 5100},
+      {"rocker-roller", 3500, 3700}, {"bearing", 6000, 6600}, {"control-piece", 6000, 12000},
+      {"spring", 300, 1200},
   };
   const std::vector<PartRegion> parts = partRegions(mech::poseFor(2, 4));
   ASSERT_EQ(parts.size(), std::size(rows));
   for (std::size_t i = 0; i < parts.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(parts[i].name, QString(rows[i].name));
+    EXPECT_STREQ(parts[i].layer->name, rows[i].name);
     const double area = areaOf(parts[i].region);
     EXPECT_GE(area, rows[i].least);
     EXPECT_LE(area, rows[i].most);
+  }
+}
+
+// The regions are the layers' own: one for each layer that covers something, in painting
+// order, with every named part among them; and each is what its layer paints, so a region
+// left behind when a part's drawing changes shows here.
+TEST(PartRegions, AreWhatTheLayersPaintOnePerSolidLayerInPaintingOrder) {
+  std::vector<const PartLayer*> solid;
+  for (const PartLayer& layer : partLayers()) {
+    if (layer.covers)
+      solid.push_back(&layer);
+    else
+      EXPECT_EQ(layer.label, nullptr) << layer.name << " is named but covers nothing";
+  }
+  for (const mech::Pose& pose :
+       {mech::poseFor(0, 0), mech::poseFor(2, 4), mech::solvePose(mech::camAngleForPhase(6), -20.0)}) {
+    const std::vector<PartRegion> parts = partRegions(pose);
+    std::vector<const PartLayer*> named;
+    for (const PartRegion& part : parts) named.push_back(part.layer);
+    ASSERT_EQ(named, solid);
+    for (const PartRegion& part : parts) {
+      SCOPED_TRACE(std::string(part.layer->name) + " at cam angle " + std::to_string(pose.camAngle));
+      const QImage alone = probes::layerAlone(*part.layer, pose);
+      const auto in = [&](double x, double y) { return part.region.contains(QPointF(x, y)); };
+      int inside = 0, paintedInside = 0, paintedAway = 0;
+      for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x) {
+          const int alpha = qAlpha(alone.pixel(x, y));
+          const double cx = x + 0.5, cy = y + 0.5;
+          if (in(cx, cy)) {
+            ++inside;
+            paintedInside += alpha > 0;
+          } else if (!in(cx - 1, cy) && !in(cx + 1, cy) && !in(cx, cy - 1) && !in(cx, cy + 1)) {
+            // More than a pixel from the region: past the pens on its outline.
+            paintedAway += alpha == 255;
+          }
+        }
+      EXPECT_EQ(paintedInside, inside) << "the whole region is painted";
+      EXPECT_EQ(paintedAway, 0) << "nothing is painted whole away from the region";
+    }
   }
 }
 
@@ -120,7 +164,7 @@ TEST(PartOverlap, ContactsTouchWithoutOverlapAndTheAllowedPairsDoOverlap) {
     const std::vector<PartRegion> parts = partRegions(mech::poseFor(liftLevelOf(slot), phaseOf(slot)));
     for (std::size_t i = 0; i < parts.size(); ++i)
       for (std::size_t j = i + 1; j < parts.size(); ++j)
-        if (const AllowedOverlap* pair = allowed(parts[i].name, parts[j].name);
+        if (const AllowedOverlap* pair = allowed(parts[i].layer->name, parts[j].layer->name);
             pair && overlapArea(parts[i].region, parts[j].region) > 10.0)
           seen.push_back(pair);
   }

@@ -9,8 +9,20 @@
 #include <vector>
 
 #include "model/mechanism.h"
+#include "model/picture_size.h"
 
 namespace velmirun::probes {
+
+QImage layerAlone(const PartLayer& layer, const mechanism::Pose& pose, qreal ratio) {
+  QImage image(QSize(kFrameWidth, kFrameHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setTransform(placementTransform(layer.placement, pose));
+  layer.paint(p, pose);
+  return image;
+}
 
 namespace {
 

@@ -7,7 +7,14 @@
 
 #include <optional>
 
+#include "frames/part_layers.h"
+#include "model/mechanism.h"
+
 namespace velmirun::probes {
+
+// One layer painted alone where `pose` puts it, antialiased, on a transparent picture of the
+// frame's size at the pixel ratio `ratio`.
+QImage layerAlone(const PartLayer& layer, const mechanism::Pose& pose, qreal ratio = 1.0);
 
 // True where a pixel has the cam's pale yellow.
 bool isPaleYellow(QRgb pixel);

@@ -8,9 +8,12 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "frames/frame_renderer.h"
+#include "frames/part_layers.h"
 #include "model/frame_slots.h"
 #include "model/mechanism.h"
 #include "picture_probes.h"
@@ -210,6 +213,63 @@ TEST_F(FramePictures, AtTheLargestLiftTheScrewReachesTheBottomEdgeWhileTheNosePa
   }
   // Closed, the screw ends well above the edge.
   EXPECT_LT(lowestScrewRow(picture(2, 0)), 350);
+}
+
+// Every layer shows in the raster picture where its placement puts it, in its own colours:
+// wherever a layer painted alone covers a pixel whole and no layer after it touches that
+// pixel, the picture shows one of the layer's colours there, give or take a device pixel (the
+// picture copies moving parts in at whole device pixels). A layer left out, or painted where
+// another layer should be, shows the colours of what lies behind it.
+TEST(FrameLayers, EveryLayerShowsInItsColoursWhereItsPlacementPutsIt) {
+  const struct {
+    const char* what;
+    mech::Pose pose;
+    qreal ratio;
+  } rows[] = {
+      {"closed, level 0", mech::poseFor(0, 0), 1.0},
+      {"open, level 1", mech::poseFor(1, 4), 1.0},
+      {"open, level 2, twice the pixels", mech::poseFor(2, 3), 2.0},
+      {"closed, level 2, twice the pixels", mech::poseFor(2, 12), 2.0},
+      {"open, between levels", mech::solvePose(mech::camAngleForPhase(5), -20.0), 1.0},
+      {"open, between levels, a ratio and a half", mech::solvePose(mech::camAngleForPhase(3), -20.0), 1.5},
+  };
+  constexpr int kTolerance = 24;  // per channel
+  constexpr double kShare = 0.9;  // of the pixels where the layer is seen
+  const auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= kTolerance && std::abs(qGreen(a) - qGreen(b)) <= kTolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= kTolerance;
+  };
+  const std::span<const PartLayer> layers = partLayers();
+  for (const auto& row : rows) {
+    const QImage picture =
+        renderPose(row.pose, row.ratio).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<QImage> alone;
+    for (const PartLayer& layer : layers) alone.push_back(probes::layerAlone(layer, row.pose, row.ratio));
+    for (size_t i = 0; i < layers.size(); ++i) {
+      SCOPED_TRACE(std::string(row.what) + ": " + layers[i].name);
+      const QImage& own = alone[i];
+      int seen = 0;
+      int inItsColours = 0;
+      for (int y = 1; y + 1 < picture.height(); ++y) {
+        for (int x = 1; x + 1 < picture.width(); ++x) {
+          if (qAlpha(own.pixel(x, y)) != 255) continue;
+          bool hidden = false;
+          for (size_t j = i + 1; j < layers.size() && !hidden; ++j)
+            hidden = qAlpha(alone[j].pixel(x, y)) != 0;
+          if (hidden) continue;
+          ++seen;
+          bool found = false;
+          for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx)
+              found = qAlpha(own.pixel(x + dx, y + dy)) == 255 &&
+                      near(own.pixel(x + dx, y + dy), picture.pixel(x, y));
+          inItsColours += found;
+        }
+      }
+      EXPECT_GE(seen, 30) << "the layer is seen somewhere";
+      EXPECT_GE(inItsColours, kShare * seen) << "of " << seen << " pixels";
+    }
+  }
 }
 
 TEST(FrameDensity, DoubleRatioDrawsTwiceThePixelsAtTheSameLogicalSize) {
