@@ -13,7 +13,7 @@ namespace velmirun::tool {
 
 // The example the handout works: the largest lift at a brisk engine speed.
 inline constexpr double kWorkedSetting = 2.0;
-inline constexpr double kWorkedEngineRpm = 6000.0;
+inline constexpr double kWorkedEngineRpm = mechanism::kBriskEngineRpm;
 
 struct WorkedExample {
   double setting = 0.0;

@@ -76,8 +76,8 @@ run_case frames_fine_names    0 "^$"                           ""  "~^lift-2-pha
 run_case animation_gif        0 "^$"                           ""                                   "cycle.gif"  -- animation --lift 2 cycle.gif
 run_case animation_webp       0 "^$"                           ""                                   "cycle.WEBP" -- animation --lift all --phases 6 --fps 25 cycle.WEBP
 run_case animation_forced     0 "^$"                           ""                                   "cycle.bin"  -- animation --format gif --phases 4 cycle.bin
-run_case diagrams_png         0 "^$"                           ""  "constant-duration.png forces.png lift-family.png valve-lift.png valve-motion.png" -- diagrams .
-run_case diagrams_svg         0 "^$"                           ""  "constant-duration.svg forces.svg lift-family.svg valve-lift.svg valve-motion.svg" -- diagrams --format svg .
+run_case diagrams_png         0 "^$"                           ""  "constant-duration.png dynamics.png forces.png lift-family.png valve-lift.png valve-motion.png" -- diagrams .
+run_case diagrams_svg         0 "^$"                           ""  "constant-duration.svg dynamics.svg forces.svg lift-family.svg valve-lift.svg valve-motion.svg" -- diagrams --format svg .
 run_case diagrams_units       0 "^$"                           ""  "~valve-motion.svg" -- diagrams --format svg --mm-per-pixel 0.2 --engine-rpm 6000 .
 run_case diagrams_bad_scale   2 "^$"                           "--mm-per-pixel"                     ""     -- diagrams --mm-per-pixel 0 .
 run_case handout_bad_speed    2 "^$"                           "--engine-rpm"                       ""     -- handout --engine-rpm fast h.pdf
@@ -122,6 +122,14 @@ run_case lesson_no_file       2 "^$"                           "missing FILE"   
 [[ $(head -c 6 "$work/animation_forced/cycle.bin") == GIF89a ]] || { echo "FAIL animation_forced: not a GIF"; failures=$((failures + 1)); }
 [[ $(png_size "$work/diagrams_png/valve-motion.png") == "1188 x 840" ]] || { echo "FAIL diagrams_png: valve-motion size"; failures=$((failures + 1)); }
 grep -q '<svg width="960" height="600"' "$work/diagrams_svg/constant-duration.svg" || { echo "FAIL diagrams_svg: size"; failures=$((failures + 1)); }
+# The train in motion states the float speed at setting 2 that the table gives.
+# An SVG's lettering as one line: each <text> element's content ends with </text>.
+svg_words() { sed -n 's/^ *>\(.*\)<\/text>$/\1/p' "$1" | tr '\n' ' ' | tr -s ' '; }
+stated_float() { svg_words "$1" | grep -o 'floats first at [0-9]* rpm' | head -1 | tr -dc 0-9; }
+table_float() { "$tool" table --lift 2 --step 90 "$@" - | awk -F, 'NR == 2 { printf "%.0f", $28 }'; }
+default_float=$(stated_float "$work/diagrams_svg/dynamics.svg")
+[[ -n $default_float && $default_float == "$(table_float)" ]] ||
+  { echo "FAIL diagrams_svg: float speed '$default_float', the table's $(table_float)"; failures=$((failures + 1)); }
 
 # The lesson page: one file under its content policy that names nothing outside it, and the
 # engine speed it was written for.
@@ -161,13 +169,14 @@ paste -d, "$work/table_3000.csv" "$work/table_300N.csv" | awk -F, 'NR > 1 {
 if command -v pdfinfo >/dev/null; then
   pdf="$work/handout/velmirun.pdf"
   info=$(pdfinfo "$pdf")
-  [[ $info =~ Pages:\ +11 ]] || { echo "FAIL handout: not 11 pages"; failures=$((failures + 1)); }
+  [[ $info =~ Pages:\ +12 ]] || { echo "FAIL handout: not 12 pages"; failures=$((failures + 1)); }
   [[ $info =~ Page\ size:\ +842\ x\ 595\ pts\ \(A4\) ]] || { echo "FAIL handout: not A4 landscape"; failures=$((failures + 1)); }
   page=1
   for title in "How the valve train works" "What the model assumes, and the words it uses" \
                "The 54 frame pictures" "Valve lift against cam angle" \
                "Valve lift, velocity, acceleration and jerk" "Valve lift at nine lift settings" \
                "Constant duration, variable lift" "Forces through the train" \
+               "Loads in motion, float speed and contact stress" \
                "A fixed cam beside the variable train" "The train in motion" "Exercises"; do
     pdftotext -f $page -l $page "$pdf" - | sed 's/ﬁ/fi/g; s/ﬂ/fl/g; s/ﬀ/ff/g' | grep -q "$title" ||
       { echo "FAIL handout: page $page lacks '$title'"; failures=$((failures + 1)); }
