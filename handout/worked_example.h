@@ -33,7 +33,8 @@ struct WorkedExample {
   double peakLiftMm = 0.0;
 };
 
-WorkedExample workedExample(const mechanism::PhysicalScale& scale);
+// The example with the train made of `inputs`, at the scale of `scale`.
+WorkedExample workedExample(const mechanism::PhysicalScale& scale, const mechanism::TrainInputs& inputs = {});
 
 // The foot of the pages that use the example: its scale and its own speed.
 QString exampleFoot(const WorkedExample& example);

@@ -153,7 +153,7 @@ TEST_P(ChartLettering, EveryLabelIsWholeInsideTheDrawingAndClearOfTheOthers) {
   // The handout's pages of its own, whose figures grow with the scale: the words, the fixed
   // cam, the train in motion and the exercises.
   for (const tool::Diagram& page : tool::handoutPages(scale)) {
-    if (!QStringList{"assumptions", "fixed-cam", "dynamics", "exercises"}.contains(page.name)) continue;
+    if (!QStringList{"assumptions", "fixed-cam", "train-in-motion", "exercises"}.contains(page.name)) continue;
     const std::string where = QString("handout page %1 at %2 mm/px, %3 rpm")
                                   .arg(page.name)
                                   .arg(scale.millimetresPerPixel)
