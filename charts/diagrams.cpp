@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "charts/duration_chart.h"
+#include "charts/dynamics_chart.h"
 #include "charts/forces_chart.h"
 #include "charts/lift_family.h"
 #include "charts/lift_plot.h"
@@ -31,13 +32,15 @@ private:
 };
 }  // namespace
 
-std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale) {
+std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale, const DynamicsInputs& dynamics) {
   // Sampled when first painted, so listing the diagrams costs nothing.
   const auto curves = std::make_shared<Lazy<std::vector<LiftCurve>>>([] { return sampleLiftCurves(); });
   const auto durations =
       std::make_shared<Lazy<std::vector<DurationPoint>>>([scale] { return sampleDurations(scale); });
   const auto family =
       std::make_shared<Lazy<std::vector<LiftFamilyMember>>>([scale] { return sampleLiftFamily(scale); });
+  const auto motion =
+      std::make_shared<Lazy<DynamicsSamples>>([scale, dynamics] { return sampleDynamics(scale, dynamics); });
   // The principle with this scale's numbers, for every caption that states it.
   const QString timing = timingPrinciple(mechanism::timingChange(scale));
   return {
@@ -66,6 +69,8 @@ std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale) {
            timing},
       {"forces", "Forces through the train at the three lift levels", kForcesChartSize,
        [scale](QPainter& p) { paintForcesChart(p, scale); }, forcesCaption(scale)},
+      {"dynamics", "Loads in motion, float speed and contact stress", kDynamicsChartSize,
+       [motion](QPainter& p) { paintDynamicsChart(p, motion->get()); }, dynamicsCaption(scale, dynamics)},
   };
 }
 

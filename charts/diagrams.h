@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "charts/dynamics_chart.h"
 #include "model/units.h"
 #include "pictures/drawing_output.h"
 
@@ -20,8 +21,9 @@ struct Diagram {
   QString caption;  // what to read in it, a sentence or two for the handout
 };
 
-// Lift curves, motion diagrams, the lift family, the duration chart and the forces,
-// computed from the model, in real units at `scale`.
-std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale = mechanism::defaultPhysicalScale());
+// Lift curves, motion diagrams, the lift family, the duration chart, the forces and the train
+// in motion (made of `dynamics`), computed from the model, in real units at `scale`.
+std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale = mechanism::defaultPhysicalScale(),
+                              const DynamicsInputs& dynamics = {});
 
 }  // namespace velmirun::tool

@@ -94,7 +94,7 @@ void PlotAxes::draw(QPainter& p, const QString& xTitle, const QString& yTitle, b
         Qt::AlignRight | Qt::AlignVCenter, labels.texts[qsizetype(i)]);
   const double titleX = std::min(area_.left() - kLeftTitleOffset,
                                  area_.left() - kLabelGap - width - kTitleGap - kTitleHeight / 2);
-  drawSideTitle(p, area_, titleX, -90, titleWithFactor(yTitle, labels.exponent));
+  if (!yTitle.isEmpty()) drawSideTitle(p, area_, titleX, -90, titleWithFactor(yTitle, labels.exponent));
   p.restore();
 }
 

@@ -32,7 +32,8 @@ public:
   QPointF at(double x, double y) const;
   const QRectF& area() const { return area_; }
 
-  // Grid, frame, tick labels and the axis titles (`xTitle` under, `yTitle` left, upright).
+  // Grid, frame, tick labels and the axis titles (`xTitle` under, `yTitle` left, upright); an
+  // empty `yTitle` draws none, for a panel that shares the axis of the one to its left.
   void draw(QPainter& p, const QString& xTitle, const QString& yTitle, bool xLabels = true) const;
   // A curve through (x, f(x)) for x from `from` to `to` in `steps` steps, clipped to the panel.
   void curve(QPainter& p, const QColor& colour, double from, double to, int steps,

@@ -54,10 +54,10 @@ QString concaveText(const mech::PhysicalScale& scale) {
 
 QString assumptionsPageTitle() { return "What the model assumes, and the words it uses"; }
 
-ProsePage assumptionsPage(const mech::PhysicalScale& scale) {
+ProsePage assumptionsPage(const mech::PhysicalScale& scale, const mech::TrainInputs& train) {
   const ScrewTravel high = screwTravelAtPeak(mech::kHighestLiftSetting, scale);
   const ScrewTravel low = screwTravelAtPeak(mech::kLowestLiftSetting, scale);
-  mech::TrainInputs inputs;
+  mech::TrainInputs inputs = train;
   inputs.millimetresPerPixel = scale.millimetresPerPixel;
   mech::TrainInputs withoutSmallSpring = inputs;
   withoutSmallSpring.rollerSpringPreloadN = 0.0;

@@ -6,20 +6,6 @@ namespace velmirun::tool {
 
 namespace mech = mechanism;
 
-QString contactText(mech::Contact contact) {
-  switch (contact) {
-    case mech::Contact::Valve:
-      return "the valve itself, leaving the rocker";
-    case mech::Contact::Cam:
-      return "the intermediate roller, leaving the cam";
-    case mech::Contact::Guide:
-      return "the intermediate roller, leaving the guide face";
-    case mech::Contact::Rollers:
-      return "the two rollers, parting";
-  }
-  return {};
-}
-
 QString rpmProse(double rpm) {
   if (!std::isfinite(rpm)) return "no speed at all";
   if (!(rpm > 0.0)) return "standstill";

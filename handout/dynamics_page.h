@@ -3,6 +3,7 @@
 // The train in motion in plain sentences, and one example worked through in the model's
 // numbers: spring margin, float speed, contact stress and cam torque.
 
+#include "charts/dynamics_chart.h"
 #include "handout/prose_page.h"
 #include "handout/worked_example.h"
 
@@ -11,8 +12,6 @@ namespace velmirun::tool {
 QString dynamicsPageTitle();
 ProsePage dynamicsPage(const WorkedExample& example);
 
-// "the valve itself" or "the contact on the guide face", for the contact that opens first.
-QString contactText(mechanism::Contact contact);
 // An engine speed in prose, or what stands for one that is never reached.
 QString rpmProse(double rpm);
 

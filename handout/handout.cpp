@@ -100,7 +100,7 @@ QStringList handoutPageTitles() {
   return titles;
 }
 
-std::vector<Diagram> handoutPages(const mechanism::PhysicalScale& scale) {
+std::vector<Diagram> handoutPages(const mechanism::PhysicalScale& scale, const DynamicsInputs& dynamics) {
   const QString assumptions = assumptionsText(scale);
   std::vector<Diagram> pages{
       {"principle",
@@ -108,15 +108,15 @@ std::vector<Diagram> handoutPages(const mechanism::PhysicalScale& scale) {
        kSchematicPageSize,
        [scale](QPainter& p) { paintSchematicPage(p, scale); },
        {}},
-      prosePage("assumptions", assumptionsPage(scale)),
+      prosePage("assumptions", assumptionsPage(scale, dynamics.train)),
       {"frames", "The 54 frame pictures", kSheetSize,
        [assumptions](QPainter& p) { paintContactSheet(p, assumptions); },
        "The 54 pictures the player shows, each labelled with its lift level and phase: read a row from left to "
        "right to follow one revolution of the cam."}};
-  for (Diagram& diagram : diagrams(scale)) pages.push_back(std::move(diagram));
+  for (Diagram& diagram : diagrams(scale, dynamics)) pages.push_back(std::move(diagram));
   pages.push_back(fixedCamComparison(scale));
-  const WorkedExample example = workedExample(scale);
-  pages.push_back(prosePage("dynamics", dynamicsPage(example)));
+  const WorkedExample example = workedExample(scale, dynamics.train);
+  pages.push_back(prosePage("train-in-motion", dynamicsPage(example)));
   pages.push_back(prosePage("exercises", exercisesPage(example)));
   return pages;
 }
@@ -157,12 +157,12 @@ namespace {
 
 // The pages through `painter`, inactive until here, into `pdf`.
 bool writePages(QPdfWriter& pdf, QPainter& painter, QString& error, const mechanism::PhysicalScale& scale,
-                const std::function<void()>& pageDone) {
+                const DynamicsInputs& dynamics, const std::function<void()>& pageDone) {
   pdf.setTitle("velmirun: variable valve lift, constant timing at the seat");
   pdf.setCreator(QString("velmirun-frames %1").arg(kVersionText));
   pdf.setResolution(int(kResolution));
   pdf.setPageLayout(pageLayout());
-  const std::vector<Diagram> pages = handoutPages(scale);
+  const std::vector<Diagram> pages = handoutPages(scale, dynamics);
   if (!painter.begin(&pdf)) {
     error = "cannot start the PDF";
     return false;
@@ -182,11 +182,11 @@ bool writePages(QPdfWriter& pdf, QPainter& painter, QString& error, const mechan
 }  // namespace
 
 bool writeHandout(QIODevice& device, QString& error, const mechanism::PhysicalScale& scale,
-                  const std::function<void()>& pageDone) {
+                  const DynamicsInputs& dynamics, const std::function<void()>& pageDone) {
   auto pdf = std::make_unique<QPdfWriter>(&device);
   auto painter = std::make_unique<QPainter>();
   try {
-    return writePages(*pdf, *painter, error, scale, pageDone);
+    return writePages(*pdf, *painter, error, scale, dynamics, pageDone);
   } catch (const std::bad_alloc&) {
     // Ending the painter finishes the page, which writes and allocates again: from a
     // destructor that would end the program. Out of memory, both are let go unfinished.

@@ -26,8 +26,9 @@ namespace velmirun::tool {
 QStringList handoutPageTitles();
 
 // The pages in order: the principle, the assumptions and words, the contact sheet, every
-// diagram with its caption, the fixed cam, the train in motion and the exercises.
-std::vector<Diagram> handoutPages(const mechanism::PhysicalScale& scale);
+// diagram with its caption, the fixed cam, the train in motion and the exercises; the train
+// in motion, on every page that shows it, made of `dynamics.train`.
+std::vector<Diagram> handoutPages(const mechanism::PhysicalScale& scale, const DynamicsInputs& dynamics = {});
 
 // The printable area of a page in the PDF's own units (600 per inch), from its top left.
 QRectF handoutPrintArea();
@@ -40,6 +41,6 @@ void paintHandoutPage(QPainter& painter, const Diagram& page, const QRectF& area
 // std::bad_alloc when memory runs out, with part of a document written.
 bool writeHandout(QIODevice& device, QString& error,
                   const mechanism::PhysicalScale& scale = mechanism::defaultPhysicalScale(),
-                  const std::function<void()>& pageDone = {});
+                  const DynamicsInputs& dynamics = {}, const std::function<void()>& pageDone = {});
 
 }  // namespace velmirun::tool

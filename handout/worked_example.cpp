@@ -7,11 +7,12 @@ namespace velmirun::tool {
 
 namespace mech = mechanism;
 
-WorkedExample workedExample(const mech::PhysicalScale& scale) {
+WorkedExample workedExample(const mech::PhysicalScale& scale, const mech::TrainInputs& inputs) {
   WorkedExample e;
   e.setting = kWorkedSetting;
   e.engineRpm = kWorkedEngineRpm;
   e.scale = {scale.millimetresPerPixel, e.engineRpm};
+  e.inputs = inputs;
   e.inputs.millimetresPerPixel = scale.millimetresPerPixel;
   const mech::TrainDynamics train(mech::controlPieceAngleForSetting(e.setting), e.inputs);
   e.camRadiansPerSecond = train.camRadiansPerSecond(e.engineRpm);

@@ -13,7 +13,7 @@ namespace velmirun::tool {
 
 // The example the handout works: the largest lift at a brisk engine speed.
 inline constexpr double kWorkedSetting = 2.0;
-inline constexpr double kWorkedEngineRpm = 6000.0;
+inline constexpr double kWorkedEngineRpm = mechanism::kBriskEngineRpm;
 
 struct WorkedExample {
   double setting = 0.0;
@@ -33,7 +33,8 @@ struct WorkedExample {
   double peakLiftMm = 0.0;
 };
 
-WorkedExample workedExample(const mechanism::PhysicalScale& scale);
+// The example with the train made of `inputs`, at the scale of `scale`.
+WorkedExample workedExample(const mechanism::PhysicalScale& scale, const mechanism::TrainInputs& inputs = {});
 
 // The foot of the pages that use the example: its scale and its own speed.
 QString exampleFoot(const WorkedExample& example);

@@ -27,6 +27,9 @@ namespace velmirun::mechanism {
 inline constexpr double kIdleEngineRpm = 800.0;
 inline constexpr double kRatedEngineRpm = 7000.0;
 inline constexpr double kHighestEngineRpm = 12000.0;
+// A brisk speed, well above cruising and below the rated one: the handout works its example
+// there, and the dynamics chart draws its middle curve there when no speed is asked for.
+inline constexpr double kBriskEngineRpm = 6000.0;
 // The speed-squared parts of the loads are per (engine rpm / this)².
 inline constexpr double kSpeedUnitRpm = 1000.0;
 // The engine speeds a learner chooses from on the lesson page, and its steps: idle to a

@@ -58,6 +58,7 @@ public:
   CommandParser(QString command, const QString& description);
 
   QCommandLineParser& parser() { return parser_; }
+  const QCommandLineParser& parser() const { return parser_; }
   const QString& name() const { return command_; }
 
   // Declares a positional argument; the first one is named when it is missing.

@@ -4,6 +4,7 @@
 #include "handout/handout.h"
 #include "tools/command_line.h"
 #include "tools/physical_options.h"
+#include "tools/train_options.h"
 
 namespace velmirun::tool {
 
@@ -14,17 +15,23 @@ int runHandoutCommand(const QStringList& arguments) {
                         "the lift varies, and how the span above 1 mm shrinks with it; then the 54 frame\n"
                         "pictures labelled with level and phase, the lift curves,\n"
                         "the lift/velocity/acceleration/jerk diagrams, the lift at nine settings, the\n"
-                        "constant-duration chart and the forces, each with a caption, in millimetres and\n"
-                        "seconds at the scale and speed given. Page 2 states the model's assumptions and\n"
-                        "defines its words; after the diagrams, setting 2 beside a fixed cam, the train in\n"
-                        "motion worked through at setting 2 and 6000 rpm, and three exercises with answers.");
+                        "constant-duration chart, the forces and the train in motion (loads, float speed\n"
+                        "and contact stress), each with a caption, in millimetres and seconds at the scale\n"
+                        "and speed given. Page 2 states the model's assumptions and defines its words;\n"
+                        "after the diagrams, setting 2 beside a fixed cam, the train in motion worked\n"
+                        "through at setting 2 and 6000 rpm, and three exercises with answers. The train\n"
+                        "options set what the train is made of, on every page that states it.");
   PhysicalOptions physical;
   physical.addTo(command);
+  TrainOptions train;
+  train.addTo(command);
   command.addPositional("FILE", "The PDF file to write (.pdf), or - for standard output.");
   if (const auto status = command.parse(arguments, 1)) return *status;
   int status = kStatusOk;
   const auto units = physical.read(command, status);
   if (!units) return status;
+  const auto dynamics = train.readForChart(command, physical, *units, status);
+  if (!dynamics) return status;
 
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"pdf"}, status);
@@ -34,7 +41,7 @@ int runHandoutCommand(const QStringList& arguments) {
   const bool written = writeAtomically(
       *path,
       [&](QIODevice& device, QString& why) {
-        return writeHandout(device, why, *units, [&] { progress.step(); });
+        return writeHandout(device, why, *units, *dynamics, [&] { progress.step(); });
       },
       error);
   return written ? kStatusOk : fail(error);

@@ -39,4 +39,8 @@ std::optional<mech::PhysicalScale> PhysicalOptions::read(const CommandParser& co
   return scale;
 }
 
+bool PhysicalOptions::engineRpmGiven(const CommandParser& command) const {
+  return command.parser().isSet(engineRpm_);
+}
+
 }  // namespace velmirun::tool

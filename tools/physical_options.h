@@ -20,6 +20,8 @@ public:
                            double highestRpm = mechanism::kHighestEngineRpm);
   void addTo(CommandParser& command);
   std::optional<mechanism::PhysicalScale> read(const CommandParser& command, int& status) const;
+  // Whether the command line gives --engine-rpm, rather than leaving the default.
+  bool engineRpmGiven(const CommandParser& command) const;
 
 private:
   QCommandLineOption millimetresPerPixel_;

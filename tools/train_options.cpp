@@ -70,4 +70,14 @@ std::optional<mechanism::TrainInputs> TrainOptions::read(const CommandParser& co
   return inputs;
 }
 
+std::optional<DynamicsInputs> TrainOptions::readForChart(const CommandParser& command,
+                                                         const PhysicalOptions& physical,
+                                                         const mechanism::PhysicalScale& scale, int& status) const {
+  const auto inputs = read(command, status);
+  if (!inputs) return std::nullopt;
+  DynamicsInputs chart{*inputs};
+  if (physical.engineRpmGiven(command)) chart.engineRpm = scale.engineRpm;
+  return chart;
+}
+
 }  // namespace velmirun::tool

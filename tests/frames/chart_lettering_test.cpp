@@ -7,8 +7,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "handout/handout.h"
 #include "handout/schematic.h"
 #include "model/dynamics.h"
+#include "model/lift_setting.h"
 #include "model/units.h"
 
 namespace {
@@ -134,7 +139,8 @@ class ChartLettering : public ::testing::TestWithParam<Speed> {};
 
 TEST_P(ChartLettering, EveryLabelIsWholeInsideTheDrawingAndClearOfTheOthers) {
   const mech::PhysicalScale scale{GetParam().millimetresPerPixel, GetParam().engineRpm};
-  for (const tool::Diagram& diagram : tool::diagrams(scale)) {
+  // The train in motion at this speed too, as when the command line gives it.
+  for (const tool::Diagram& diagram : tool::diagrams(scale, {mech::TrainInputs{}, scale.engineRpm})) {
     const std::string where = QString("%1 at %2 mm/px, %3 rpm")
                                   .arg(diagram.name)
                                   .arg(scale.millimetresPerPixel)
@@ -147,7 +153,7 @@ TEST_P(ChartLettering, EveryLabelIsWholeInsideTheDrawingAndClearOfTheOthers) {
   // The handout's pages of its own, whose figures grow with the scale: the words, the fixed
   // cam, the train in motion and the exercises.
   for (const tool::Diagram& page : tool::handoutPages(scale)) {
-    if (!QStringList{"assumptions", "fixed-cam", "dynamics", "exercises"}.contains(page.name)) continue;
+    if (!QStringList{"assumptions", "fixed-cam", "train-in-motion", "exercises"}.contains(page.name)) continue;
     const std::string where = QString("handout page %1 at %2 mm/px, %3 rpm")
                                   .arg(page.name)
                                   .arg(scale.millimetresPerPixel)
@@ -155,6 +161,85 @@ TEST_P(ChartLettering, EveryLabelIsWholeInsideTheDrawingAndClearOfTheOthers) {
                                   .toStdString();
     expectLegible(lettering(page.size, page.paint), page.size, where);
   }
+}
+
+// The train in motion drawn for the train and speed it is given, at the ends of what the
+// command line accepts: every label legible, every input stated, the three speeds in the
+// legend, and the float speed the model gives that train, in the chart and in its caption.
+TEST(DynamicsChart, StatesTheModelsFloatSpeedForTheTrainItIsGiven) {
+  const auto with = [](auto change) {
+    mech::TrainInputs inputs;
+    change(inputs);
+    return inputs;
+  };
+  const struct {
+    const char* name;
+    mech::TrainInputs train;
+    double engineRpm;
+  } cases[] = {
+      {"defaults", {}, mech::kBriskEngineRpm},
+      {"stronger spring", with([](mech::TrainInputs& t) { t.springPreloadN = 300.0; }), mech::kBriskEngineRpm},
+      {"heavier valve", with([](mech::TrainInputs& t) { t.valveMassG = 90.0; }), mech::kRatedEngineRpm},
+      {"stiffest spring", with([](mech::TrainInputs& t) { t.springPreloadN = 5000.0, t.springRateNPerMm = 1000.0; }),
+       mech::kHighestEngineRpm},
+      {"no spring", with([](mech::TrainInputs& t) { t.springPreloadN = 0.0, t.springRateNPerMm = 0.0; }),
+       mech::kIdleEngineRpm},
+      {"heaviest parts", with([](mech::TrainInputs& t) {
+         t.valveMassG = t.rollerMassG = 1000.0;
+         t.frictionCoefficient = 0.2;
+       }),
+       3000.0},
+  };
+  const mech::PhysicalScale scale = mech::defaultPhysicalScale();
+  const QRegularExpression floatPhrase("floats first at (\\d+) rpm");
+  std::vector<double> stated;  // by case, the chart's float speed; NaN where it states none
+  for (const auto& c : cases) {
+    const tool::DynamicsInputs inputs{c.train, c.engineRpm};
+    const std::vector<tool::Diagram> all = tool::diagrams(scale, inputs);
+    const auto chart = std::find_if(all.begin(), all.end(), [](const tool::Diagram& d) { return d.name == "dynamics"; });
+    ASSERT_NE(chart, all.end());
+    const std::vector<PlacedText> texts = lettering(chart->size, chart->paint);
+    expectLegible(texts, chart->size, c.name);
+    QStringList words;
+    for (const PlacedText& t : texts) words << t.text;
+    const QString text = words.join(' ').simplified();
+
+    mech::TrainInputs train = c.train;
+    train.millimetresPerPixel = scale.millimetresPerPixel;
+    const mech::TrainDynamics::Float first =
+        mech::TrainDynamics(mech::controlPieceAngleForSetting(mech::kHighestLiftSetting), train).floatSpeed();
+    const QRegularExpressionMatch match = floatPhrase.match(text);
+    if (std::isfinite(first.engineRpm) && first.engineRpm > 0.0) {
+      ASSERT_TRUE(match.hasMatch()) << c.name << ": " << text.toStdString();
+      EXPECT_EQ(match.captured(1).toDouble(), std::round(first.engineRpm)) << c.name;
+      EXPECT_TRUE(text.contains(tool::contactText(first.contact))) << c.name;
+      EXPECT_TRUE(chart->caption.contains(match.captured(0))) << c.name << ": " << chart->caption.toStdString();
+      stated.push_back(match.captured(1).toDouble());
+    } else {
+      EXPECT_FALSE(match.hasMatch()) << c.name;
+      EXPECT_TRUE(text.contains(std::isfinite(first.engineRpm) ? "not held even at standstill" : "no contact ever opens"))
+          << c.name << ": " << text.toStdString();
+      stated.push_back(std::nan(""));
+    }
+    for (const QString& input :
+         {QString("valve %1 g").arg(tool::tickText(train.valveMassG)),
+          QString("intermediate roller %1 g").arg(tool::tickText(train.rollerMassG)),
+          QString("Valve spring %1 N closed, %2 N/mm").arg(tool::tickText(train.springPreloadN), tool::tickText(train.springRateNPerMm)),
+          QString("%1 N at rest, %2 N/mm").arg(tool::tickText(train.rollerSpringPreloadN), tool::tickText(train.rollerSpringRateNPerMm)),
+          QString("Rollers %1 mm wide").arg(tool::tickText(train.rollerWidthMm)),
+          QString("rolling loss %1 of the cam load").arg(tool::tickText(train.frictionCoefficient)),
+          QString("Scale %1 mm per picture pixel").arg(tool::tickText(scale.millimetresPerPixel))})
+      EXPECT_TRUE(text.contains(input)) << c.name << " lacks '" << input.toStdString() << "'";
+    const std::vector<double> speeds = tool::dynamicsChartSpeeds(c.engineRpm);
+    ASSERT_EQ(speeds.size(), 3u) << c.name;
+    EXPECT_TRUE(std::is_sorted(speeds.begin(), speeds.end()) && speeds[0] < speeds[1] && speeds[1] < speeds[2]);
+    EXPECT_NE(std::find(speeds.begin(), speeds.end(), c.engineRpm), speeds.end()) << c.name;
+    for (const double rpm : speeds)
+      EXPECT_TRUE(text.contains(QString("%1 rpm").arg(rpm))) << c.name << " does not name " << rpm << " rpm";
+  }
+  // A stronger valve spring holds the train to a higher speed, a heavier valve to a lower one.
+  EXPECT_GT(stated[1], stated[0]);
+  EXPECT_LT(stated[2], stated[0]);
 }
 
 // The handout's pages as the PDF lays them out: every chart shrunk onto A4, and each caption

@@ -76,11 +76,19 @@ run_case frames_fine_names    0 "^$"                           ""  "~^lift-2-pha
 run_case animation_gif        0 "^$"                           ""                                   "cycle.gif"  -- animation --lift 2 cycle.gif
 run_case animation_webp       0 "^$"                           ""                                   "cycle.WEBP" -- animation --lift all --phases 6 --fps 25 cycle.WEBP
 run_case animation_forced     0 "^$"                           ""                                   "cycle.bin"  -- animation --format gif --phases 4 cycle.bin
-run_case diagrams_png         0 "^$"                           ""  "constant-duration.png forces.png lift-family.png valve-lift.png valve-motion.png" -- diagrams .
-run_case diagrams_svg         0 "^$"                           ""  "constant-duration.svg forces.svg lift-family.svg valve-lift.svg valve-motion.svg" -- diagrams --format svg .
+run_case diagrams_png         0 "^$"                           ""  "constant-duration.png dynamics.png forces.png lift-family.png valve-lift.png valve-motion.png" -- diagrams .
+run_case diagrams_svg         0 "^$"                           ""  "constant-duration.svg dynamics.svg forces.svg lift-family.svg valve-lift.svg valve-motion.svg" -- diagrams --format svg .
 run_case diagrams_units       0 "^$"                           ""  "~valve-motion.svg" -- diagrams --format svg --mm-per-pixel 0.2 --engine-rpm 6000 .
 run_case diagrams_bad_scale   2 "^$"                           "--mm-per-pixel"                     ""     -- diagrams --mm-per-pixel 0 .
 run_case handout_bad_speed    2 "^$"                           "--engine-rpm"                       ""     -- handout --engine-rpm fast h.pdf
+# The train options of the table, for the train in motion of the diagrams and the handout:
+# listed in the help, taken, and a value out of range refused before anything is written.
+run_case diagrams_train_help  0 "dynamics\.png.*--spring-preload.*--spring-rate.*--valve-mass.*--roller-mass.*--friction" "" "" -- diagrams --help
+run_case handout_train_help   0 "--spring-preload.*--spring-rate.*--valve-mass.*--roller-mass.*--friction" "" "" -- handout --help
+run_case diagrams_preload     0 "^$"                           ""  "~dynamics.svg" -- diagrams --format svg --spring-preload 300 .
+run_case diagrams_bad_preload 2 "^$"                           "^velmirun-frames: --spring-preload must be a number from 0 to 5000, not '6000'"$'\n'"Try 'velmirun-frames diagrams --help' for more information\.$" "" -- diagrams --spring-preload 6000 .
+run_case diagrams_bad_mass    2 "^$"                           "^velmirun-frames: --roller-mass must be a number from 0 to 1000, not '2kg'"$'\n'"Try 'velmirun-frames diagrams --help' for more information\.$" "" -- diagrams --format svg --roller-mass 2kg .
+run_case handout_bad_friction 2 "^$"                           "^velmirun-frames: --friction must be a number from 0 to 0.2, not '0.5'"$'\n'"Try 'velmirun-frames handout --help' for more information\.$" "" -- handout --friction 0.5 h.pdf
 # The ends of the scales and speeds: each limit itself is taken, a step past it refused with
 # the limits named, and the help states them.
 ws="[[:space:]]+"
@@ -106,6 +114,7 @@ run_case table_bad_valve_mass 2 "^$"                           "--valve-mass mus
 run_case table_bad_roller_mass 2 "^$"                          "--roller-mass"                      ""     -- table --roller-mass 2000 -
 run_case table_bad_friction   2 "^$"                           "--friction .* not '0.5'"            ""     -- table --friction 0.5 -
 run_case handout              0 "^$"                           ""                                   "velmirun.pdf" -- handout velmirun.pdf
+run_case handout_train        0 "^$"                           ""                                   "h.pdf" -- handout --spring-preload 300 --valve-mass 60 h.pdf
 run_case lesson_help          0 "--mm-per-pixel.*--engine-rpm <RPM>${ws}[^-]*800${ws}to${ws}8000;.*--spring-preload.*--spring-rate.*--valve-mass.*--roller-mass.*--friction.*FILE" "" "" -- lesson --help
 run_case lesson_file          0 "^$"                           ""                                   "lesson.html" -- lesson lesson.html
 run_case lesson_stdout        0 "^<!DOCTYPE html>"             ""                                   ""     -- lesson --engine-rpm 6000 --spring-preload 300 -
@@ -124,6 +133,20 @@ run_case lesson_no_file       2 "^$"                           "missing FILE"   
 [[ $(head -c 6 "$work/animation_forced/cycle.bin") == GIF89a ]] || { echo "FAIL animation_forced: not a GIF"; failures=$((failures + 1)); }
 [[ $(png_size "$work/diagrams_png/valve-motion.png") == "1188 x 840" ]] || { echo "FAIL diagrams_png: valve-motion size"; failures=$((failures + 1)); }
 grep -q '<svg width="960" height="600"' "$work/diagrams_svg/constant-duration.svg" || { echo "FAIL diagrams_svg: size"; failures=$((failures + 1)); }
+# The train in motion states the float speed at setting 2 that the table gives for the same
+# train: a stronger valve spring raises it.
+# An SVG's lettering as one line: each <text> element's content ends with </text>.
+svg_words() { sed -n 's/^ *>\(.*\)<\/text>$/\1/p' "$1" | tr '\n' ' ' | tr -s ' '; }
+stated_float() { svg_words "$1" | grep -o 'floats first at [0-9]* rpm' | head -1 | tr -dc 0-9; }
+table_float() { "$tool" table --lift 2 --step 90 "$@" - | awk -F, 'NR == 2 { printf "%.0f", $28 }'; }
+default_float=$(stated_float "$work/diagrams_svg/dynamics.svg")
+stronger_float=$(stated_float "$work/diagrams_preload/dynamics.svg")
+[[ -n $default_float && $default_float == "$(table_float)" ]] ||
+  { echo "FAIL diagrams_svg: float speed '$default_float', the table's $(table_float)"; failures=$((failures + 1)); }
+[[ -n $stronger_float && $stronger_float == "$(table_float --spring-preload 300)" && $stronger_float -gt $default_float ]] ||
+  { echo "FAIL diagrams_preload: float speed '$stronger_float', the table's $(table_float --spring-preload 300), default $default_float"; failures=$((failures + 1)); }
+[[ $(svg_words "$work/diagrams_preload/dynamics.svg") == *"Valve spring 300 N closed, 30 N/mm"* ]] ||
+  { echo "FAIL diagrams_preload: the chart does not state the preload"; failures=$((failures + 1)); }
 
 # The lesson page: one file under its content policy that names nothing outside it, the
 # engine speed it opens at and the train it was written for.
@@ -164,13 +187,14 @@ paste -d, "$work/table_3000.csv" "$work/table_300N.csv" | awk -F, 'NR > 1 {
 if command -v pdfinfo >/dev/null; then
   pdf="$work/handout/velmirun.pdf"
   info=$(pdfinfo "$pdf")
-  [[ $info =~ Pages:\ +11 ]] || { echo "FAIL handout: not 11 pages"; failures=$((failures + 1)); }
+  [[ $info =~ Pages:\ +12 ]] || { echo "FAIL handout: not 12 pages"; failures=$((failures + 1)); }
   [[ $info =~ Page\ size:\ +842\ x\ 595\ pts\ \(A4\) ]] || { echo "FAIL handout: not A4 landscape"; failures=$((failures + 1)); }
   page=1
   for title in "How the valve train works" "What the model assumes, and the words it uses" \
                "The 54 frame pictures" "Valve lift against cam angle" \
                "Valve lift, velocity, acceleration and jerk" "Valve lift at nine lift settings" \
                "Constant duration, variable lift" "Forces through the train" \
+               "Loads in motion, float speed and contact stress" \
                "A fixed cam beside the variable train" "The train in motion" "Exercises"; do
     pdftotext -f $page -l $page "$pdf" - | sed 's/ﬁ/fi/g; s/ﬂ/fl/g; s/ﬀ/ff/g' | grep -q "$title" ||
       { echo "FAIL handout: page $page lacks '$title'"; failures=$((failures + 1)); }
@@ -196,6 +220,13 @@ if command -v pdfinfo >/dev/null; then
   done
   pdftotext -f 8 -l 8 "$pdf" - | tr -s ' \n' '  ' | grep -q "static forces from the kinematics, per unit valve force" ||
     { echo "FAIL handout: the forces page does not say what its forces are"; failures=$((failures + 1)); }
+  # The train options reach every page that states the train: the assumptions, the chart of
+  # the train in motion and the worked example.
+  trained="$work/handout_train/h.pdf"
+  for check in "2:spring pushes with 300 N" "9:Valve spring 300 N closed" "9:valve 60 g" "11:Valve spring 300 N closed" "11:Valve 60 g"; do
+    pdftotext -f "${check%%:*}" -l "${check%%:*}" "$trained" - | tr -s ' \n' '  ' | grep -qF "${check#*:}" ||
+      { echo "FAIL handout_train: page ${check%%:*} lacks '${check#*:}'"; failures=$((failures + 1)); }
+  done
 else
   echo "note: pdfinfo missing (poppler-utils); PDF pages not checked"
 fi

@@ -38,7 +38,12 @@ namespace tool = velmirun::tool;
 constexpr double kHandoutRpm = 12000.0;  // anything but the worked example's speed
 constexpr double kExampleRpm = 6000.0;
 constexpr double kExampleSetting = 2.0;
-constexpr int kPages = 11;
+constexpr int kPages = 12;
+// The pages from the end: the train in motion as a chart after the other diagrams, the fixed
+// cam, the worked example, and the exercises last.
+constexpr int kDynamicsChartPage = kPages - 3;
+constexpr int kFixedCamPage = kPages - 2;
+constexpr int kWorkedPage = kPages - 1;
 
 // A number as the handout prints it.
 QString printed(double value, int decimals) {
@@ -167,12 +172,30 @@ TEST_F(HandoutText, FixedCamChartStatesBothTimingsAndItsLaw) {
   const mech::FixedCam fixed = mech::fixedCamMatching(motion, scale.liftPx(mech::kWorkingLiftMm));
   const mech::SettingTiming timing = mech::settingTiming(2.0, scale);
   const auto deg = [](double v) { return printed(v, 1) + "°"; };
-  expectOn(9, {"opens " + deg(timing.opens) + ", closes " + deg(timing.closes),
+  expectOn(kFixedCamPage, {"opens " + deg(timing.opens) + ", closes " + deg(timing.closes),
                "opens " + deg(fixed.opens()) + ", closes " + deg(fixed.closes()),
                deg(fixed.seatDuration()) + " at the seat", "for the same " + deg(*timing.aboveWorkingLift),
                "both peak at " + printed(timing.peakLiftMm, 2) + " mm", "model's own motion law",
                deg(fixed.halfAngle) + " either side of the peak", "valve lift, mm", "cam angle, cam degrees",
                "crank degrees"});
+}
+
+// The chart of the train in motion, after the other diagrams: its inputs, its three speeds
+// (the chart's own middle one, as no train options were given) and the model's float speed,
+// in the chart and in its caption.
+TEST_F(HandoutText, DynamicsChartStatesItsInputsSpeedsAndTheModelsFloatSpeed) {
+  mech::TrainInputs inputs;
+  const mech::TrainDynamics::Float first =
+      mech::TrainDynamics(mech::controlPieceAngleForSetting(kExampleSetting), inputs).floatSpeed();
+  const QString floats = "floats first at " + printed(first.engineRpm, 0) + " rpm";
+  expectOn(kDynamicsChartPage,
+           {"Loads in motion, float speed and contact stress", floats,
+            "Valve spring " + printed(inputs.springPreloadN, 0) + " N closed, " +
+                printed(inputs.springRateNPerMm, 0) + " N/mm",
+            printed(mech::kIdleEngineRpm, 0) + " rpm, idle", printed(mech::kBriskEngineRpm, 0) + " rpm",
+            printed(mech::kRatedEngineRpm, 0) + " rpm, rated", "load, N", "cam angle, cam degrees",
+            "peak Hertz pressure, MPa", "lift setting", "Limits:", "rigid train without lash"});
+  EXPECT_EQ(page(kDynamicsChartPage).count(floats), 2) << page(kDynamicsChartPage).toStdString();
 }
 
 TEST_F(HandoutText, WorkedExampleIsTheModelsTrainAtItsOwnSpeed) {
@@ -183,7 +206,7 @@ TEST_F(HandoutText, WorkedExampleIsTheModelsTrainAtItsOwnSpeed) {
   const mech::TrainDynamics::Float first = train.floatSpeed();
   const mech::ContactStresses stresses = train.peakStresses(kExampleRpm);
   const mech::TrainDynamics::Torque torque = train.torque(kExampleRpm);
-  expectOn(10, {"margin is " + printed(worst.valveLoad.at(kExampleRpm), 1) + " / " +
+  expectOn(kWorkedPage, {"margin is " + printed(worst.valveLoad.at(kExampleRpm), 1) + " / " +
                     printed(worst.springForceN, 1) + " = " + printed(margin.value, 3),
                 "smallest at " + printed(margin.camAngle, 1) + "° cam",
                 "reaches zero at " + printed(mech::vanishingSpeed(worst.valveLoad), 0) + " rpm",
@@ -206,13 +229,13 @@ TEST_F(HandoutText, WorkedExampleIsTheModelsTrainAtItsOwnSpeed) {
     peakTorque = std::max(peakTorque, row.driveTorqueNm);
     lowestMargin = std::min(lowestMargin, row.springMargin);
   }
-  EXPECT_NEAR(numberAfter(10, "cam on roller"), camStress, 0.5);
-  EXPECT_NEAR(numberAfter(10, "supplies up to"), peakTorque, 0.005);
-  EXPECT_NEAR(numberAfter(10, "The margin is " + printed(worst.valveLoad.at(kExampleRpm), 1) + " / " +
+  EXPECT_NEAR(numberAfter(kWorkedPage, "cam on roller"), camStress, 0.5);
+  EXPECT_NEAR(numberAfter(kWorkedPage, "supplies up to"), peakTorque, 0.005);
+  EXPECT_NEAR(numberAfter(kWorkedPage, "The margin is " + printed(worst.valveLoad.at(kExampleRpm), 1) + " / " +
                                   printed(worst.springForceN, 1) + " ="),
               lowestMargin, 0.002);
   const double tableFloat = rows.front().floatSpeedRpm;
-  EXPECT_TRUE(page(10).contains(printed(tableFloat, 0) + " rpm")) << tableFloat;
+  EXPECT_TRUE(page(kWorkedPage).contains(printed(tableFloat, 0) + " rpm")) << tableFloat;
 }
 
 TEST_F(HandoutText, AnswersAreWorkedFromTheQuestionsFigures) {
