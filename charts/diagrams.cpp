@@ -54,7 +54,8 @@ std::vector<Diagram> diagrams(const mechanism::PhysicalScale& scale, const Dynam
       {"valve-motion", "Valve lift, velocity, acceleration and jerk", kMotionDiagramSize,
        [scale](QPainter& p) { paintMotionDiagram(p, scale); },
        "Lift, velocity, acceleration and jerk of the valve. Each is one smooth curve: the valve is taken up "
-       "gently, the acceleration has a short positive pulse and a longer negative region, and the jerk stays "
+       "gently, the acceleration has a short positive pulse, one broad negative lobe and a positive pulse "
+       "again as the valve is set down, and the jerk stays "
        "finite. The dots are the 18 phases of the pictures."},
       {"lift-family", "Valve lift at nine lift settings", kLiftFamilySize,
        [family, scale](QPainter& p) { paintLiftFamily(p, family->get(), scale); },

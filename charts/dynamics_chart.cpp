@@ -467,10 +467,10 @@ QString contactText(mech::Contact contact) {
 }
 
 std::vector<double> dynamicsChartSpeeds(double engineRpm) {
-  std::vector<double> speeds{mech::kIdleEngineRpm, engineRpm, mech::kRatedEngineRpm};
+  std::vector<double> speeds{mech::kIdleEngineRpm, engineRpm, mech::kHighestEngineRpm};
   std::sort(speeds.begin(), speeds.end());
   speeds.erase(std::unique(speeds.begin(), speeds.end()), speeds.end());
-  if (speeds.size() < 3 && speeds.back() < mech::kHighestEngineRpm) speeds.push_back(mech::kHighestEngineRpm);
+  if (speeds.size() < 3) speeds.insert(speeds.end() - 1, mech::kRatedEngineRpm);
   return speeds;
 }
 

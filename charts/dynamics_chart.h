@@ -29,7 +29,8 @@ struct DynamicsInputs {
 };
 
 // The three engine speeds the loads are drawn at, slowest first: idle, `engineRpm` and the
-// rated speed, or the highest speed when `engineRpm` is one of those.
+// highest the model is asked for (where a train with a usual spring floats), or the rated
+// speed between when `engineRpm` is one of those.
 std::vector<double> dynamicsChartSpeeds(double engineRpm);
 
 // The model's figures the chart draws, taken once.

@@ -162,6 +162,8 @@ const runTool = (args) => execFileSync(tool, args, { encoding: "utf8", env: { ..
 
 // The settings whose rows the tests read: the levels and two between the table's rows.
 const TABLE_SETTINGS = [0, 0.35, 1, 1.65, 2];
+// The train write_lesson_files.cmake wrote the page for.
+const TRAIN = ["--valve-mass", "80", "--roller-mass", "80"];
 // Rows of velmirun-frames table at an engine speed, by "setting angle", written once.
 const tables = new Map();
 function tableRows(rpm) {
@@ -169,7 +171,7 @@ function tableRows(rpm) {
   const rows = new Map();
   for (const lift of ["all", "0.35", "1.65"]) {
     const file = path.join(tablesDir, `table-${rpm}-${lift}.csv`);
-    runTool(["table", "--lift", lift, "--engine-rpm", String(rpm), file]);
+    runTool(["table", "--lift", lift, "--engine-rpm", String(rpm), ...TRAIN, file]);
     const lines = fs.readFileSync(file, "utf8").trim().split("\n");
     const header = lines[0].split(",");
     const column = (title) => {

@@ -11,7 +11,10 @@ function(export)
   endif()
 endfunction()
 
-export(lesson ${WORK}/lesson.html)
+# A heavy valve and intermediate roller, so the train floats within the slider's range at
+# several settings: with the usual parts it floats only above 8800 rpm. The test writes its
+# tables for the same train.
+export(lesson --valve-mass 80 --roller-mass 80 ${WORK}/lesson.html)
 export(frames ${WORK}/frames-1x)
 export(frames --scale 2 ${WORK}/frames-2x)
 
