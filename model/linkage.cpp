@@ -41,6 +41,12 @@ double firstClear(Clear clear, double step, double limit) {
   return free;
 }
 
+// The roller's centre after running `travel` along a guide path about `centre`.
+Point onGuidePath(Point centre, double travel) {
+  // Turning counterclockwise about the path's centre, starting along the guide direction.
+  return rotateAbout(kRollerRest, centre, -travel / kGuidePathRadius / kRadiansPerDegree);
+}
+
 }  // namespace
 
 Point rockerRollerAxleAtRest() {
@@ -63,9 +69,7 @@ Point guidePathCentre(double controlPieceAngle) {
 }
 
 Point guidePathPoint(double controlPieceAngle, double travel) {
-  // Turning counterclockwise about the path's centre, starting along `start`.
-  return rotateAbout(kRollerRest, guidePathCentre(controlPieceAngle),
-                     -travel / kGuidePathRadius / kRadiansPerDegree);
+  return onGuidePath(guidePathCentre(controlPieceAngle), travel);
 }
 
 Pose solvePose(double camAngle, double controlPieceAngle) {
@@ -74,13 +78,18 @@ Pose solvePose(double camAngle, double controlPieceAngle) {
   pose.controlPieceAngle = controlPieceAngle;
   pose.guideDirection = controlPieceAngle + kGuideDirectionFromControlPiece;
 
-  // The cam pushes the roller along the guide until its centre lies on the pitch curve.
+  // The cam pushes the roller along the guide until its centre lies on the pitch curve. The
+  // path's centre and the turn into the cam's frame (inCamFrame's) stay the same over the
+  // search, so they are taken once; the points come out as guidePathPoint and inCamFrame
+  // give them.
+  const Point pathCentre = guidePathCentre(controlPieceAngle);
+  const Turn intoCamFrame(kCamAxis, -camAngle);
   const auto rollerClear = [&](double travel) {
-    const Point q = inCamFrame(guidePathPoint(controlPieceAngle, travel), camAngle);
+    const Point q = intoCamFrame(onGuidePath(pathCentre, travel)) - kCamAxis;
     return length(q) - camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius >= -kPitchTolerance;
   };
   pose.rollerTravel = rollerClear(0.0) ? 0.0 : firstClear(rollerClear, kTravelSearchStep, kTravelSearchLimit);
-  pose.roller = guidePathPoint(controlPieceAngle, pose.rollerTravel);
+  pose.roller = onGuidePath(pathCentre, pose.rollerTravel);
 
   // The rocker turns clockwise just far enough for its roller to clear the intermediate one.
   const Point axleAtRest = rockerRollerAxleAtRest();
