@@ -47,6 +47,21 @@ Point onGuidePath(Point centre, double travel) {
   return rotateAbout(kRollerRest, centre, -travel / kGuidePathRadius / kRadiansPerDegree);
 }
 
+// Whether the roller's centre, run `travel` along the guide, is clear of the cam: on or
+// outside its pitch curve. The path's centre and the turn into the cam's frame (inCamFrame's)
+// stay the same over a search, so they are taken once; the points come out as
+// guidePathPoint and inCamFrame give them.
+struct RollerClearance {
+  RollerClearance(double camAngle, double controlPieceAngle)
+      : pathCentre(guidePathCentre(controlPieceAngle)), intoCamFrame(kCamAxis, -camAngle) {}
+  bool operator()(double travel) const {
+    const Point q = intoCamFrame(onGuidePath(pathCentre, travel)) - kCamAxis;
+    return length(q) - camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius >= -kPitchTolerance;
+  }
+  Point pathCentre;
+  Turn intoCamFrame;
+};
+
 }  // namespace
 
 Point rockerRollerAxleAtRest() {
@@ -72,24 +87,22 @@ Point guidePathPoint(double controlPieceAngle, double travel) {
   return onGuidePath(guidePathCentre(controlPieceAngle), travel);
 }
 
+bool rollerAtRest(double camAngle, double controlPieceAngle) {
+  // solvePose's first look: a roller that starts clear does not travel, and one that does
+  // not always travels some way (the search never returns less than its bisections' bound).
+  return RollerClearance(camAngle, controlPieceAngle)(0.0);
+}
+
 Pose solvePose(double camAngle, double controlPieceAngle) {
   Pose pose;
   pose.camAngle = camAngle;
   pose.controlPieceAngle = controlPieceAngle;
   pose.guideDirection = controlPieceAngle + kGuideDirectionFromControlPiece;
 
-  // The cam pushes the roller along the guide until its centre lies on the pitch curve. The
-  // path's centre and the turn into the cam's frame (inCamFrame's) stay the same over the
-  // search, so they are taken once; the points come out as guidePathPoint and inCamFrame
-  // give them.
-  const Point pathCentre = guidePathCentre(controlPieceAngle);
-  const Turn intoCamFrame(kCamAxis, -camAngle);
-  const auto rollerClear = [&](double travel) {
-    const Point q = intoCamFrame(onGuidePath(pathCentre, travel)) - kCamAxis;
-    return length(q) - camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius >= -kPitchTolerance;
-  };
+  // The cam pushes the roller along the guide until its centre lies on the pitch curve.
+  const RollerClearance rollerClear(camAngle, controlPieceAngle);
   pose.rollerTravel = rollerClear(0.0) ? 0.0 : firstClear(rollerClear, kTravelSearchStep, kTravelSearchLimit);
-  pose.roller = onGuidePath(pathCentre, pose.rollerTravel);
+  pose.roller = onGuidePath(rollerClear.pathCentre, pose.rollerTravel);
 
   // The rocker turns clockwise just far enough for its roller to clear the intermediate one.
   const Point axleAtRest = rockerRollerAxleAtRest();

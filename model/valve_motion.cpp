@@ -17,16 +17,23 @@ constexpr double kStep = 0.01;             // difference step in degrees
 
 }  // namespace
 
-int ValveMotion::contactState(double camAngle) const {
-  const Pose pose = solvePose(camAngle, controlPieceAngle_);
-  return pose.rollerTravel == 0.0 ? 0 : 1;
-}
-
 ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlPieceAngle) {
+  // One look every kScanStep round the turn: each pose gives the contact and the lift. The
+  // looks fall on whole multiples of the step, so 360° is the last and wrapping leaves the
+  // others as they are.
+  const int looks = int(std::lround(360.0 / kScanStep));
+  std::vector<double> lifts(size_t(looks), 0.0);
+  const auto contactAt = [&](int look, double a) {
+    const Pose pose = solvePose(a, controlPieceAngle_);
+    if (look < looks) lifts[size_t(look)] = pose.screwDrop();
+    return pose.rollerTravel == 0.0 ? 0 : 1;
+  };
+
   // Events: where the contact changes, found by scanning and then bisecting.
-  int state = contactState(0.0);
-  for (double a = kScanStep; a <= 360.0 + 1e-9; a += kScanStep) {
-    const int next = contactState(a);
+  int state = contactAt(0, 0.0);
+  int look = 1;
+  for (double a = kScanStep; a <= 360.0 + 1e-9; a += kScanStep, ++look) {
+    const int next = contactAt(look, a);
     if (next == state) continue;
     double before = a - kScanStep, after = a;
     while (after - before > kEventPrecision) {
@@ -40,17 +47,22 @@ ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlP
   }
   std::sort(events_.begin(), events_.end());
 
-  // The peak: where the velocity changes sign, bisected.
-  double best = 0.0;
-  for (double a = 0.0; a < 360.0; a += kScanStep)
-    if (lift(a) > lift(best)) best = a;
-  double rising = best - kScanStep, falling = best + kScanStep;
+  // The peak: where the velocity changes sign, bisected from the highest look.
+  int best = 0;
+  for (int i = 1; i < looks; ++i)
+    if (lifts[size_t(i)] > lifts[size_t(best)]) best = i;
+  const double bestAngle = best * kScanStep;
+  double rising = bestAngle - kScanStep, falling = bestAngle + kScanStep;
   while (falling - rising > kEventPrecision) {
     const double mid = 0.5 * (rising + falling);
-    (at(mid).velocity > 0.0 ? rising : falling) = mid;
+    (velocity(mid) > 0.0 ? rising : falling) = mid;
   }
   peakAngle_ = wrapDegrees(0.5 * (rising + falling));
   peakLift_ = lift(peakAngle_);
+}
+
+int ValveMotion::contactState(double camAngle) const {
+  return rollerAtRest(camAngle, controlPieceAngle_) ? 0 : 1;
 }
 
 double ValveMotion::lift(double camAngle) const {
@@ -106,6 +118,18 @@ MotionPoint ValveMotion::at(double camAngle) const {
   point.lift = f(0);
   differences(f, stencil.step, stencil.side, point.velocity, point.acceleration, &point.jerk);
   return point;
+}
+
+double ValveMotion::velocity(double camAngle) const {
+  // As `at` takes it, without the poses only the higher differences need.
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  const auto f = [&](int k) {
+    return solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_).screwDrop();
+  };
+  double rate = 0.0, bend = 0.0;
+  differences(f, stencil.step, stencil.side, rate, bend, static_cast<double*>(nullptr));
+  return rate;
 }
 
 TrainMotion ValveMotion::trainAt(double camAngle) const {

@@ -71,7 +71,10 @@ public:
   const std::vector<double>& events() const { return events_; }
 
 private:
+  // 0 while the roller rests on the base circle, 1 while the cam drives it.
   int contactState(double camAngle) const;
+  // The velocity alone, exactly as `at` gives it.
+  double velocity(double camAngle) const;
   // The difference step at `camAngle` and the side its stencil reaches to: 0 for central
   // differences, ±1 for one-sided ones next to an event.
   struct Stencil {

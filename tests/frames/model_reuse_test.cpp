@@ -1,0 +1,135 @@
+// The model's shortcuts against the plain work they stand for: each must give the same
+// numbers to the bit, at rest, through the events and over the open span, at settings across
+// the whole range.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "model/geometry.h"
+#include "model/lift_setting.h"
+#include "model/mechanism.h"
+#include "model/valve_motion.h"
+
+namespace velmirun::mechanism {
+namespace {
+
+// Levels, settings between them and either side of them, and the ends.
+const double kSettings[] = {0.0, 0.05, 0.35, 0.5, 0.95, 1.0, 1.37, 1.5, 1.95, 2.0};
+
+// Bitwise equality of doubles, so that a difference in the last place shows.
+#define EXPECT_SAME(a, b) EXPECT_EQ(std::bit_cast<std::uint64_t>(double(a)), std::bit_cast<std::uint64_t>(double(b)))
+
+void expectSamePoint(Point a, Point b) {
+  EXPECT_SAME(a.x, b.x);
+  EXPECT_SAME(a.y, b.y);
+}
+
+// Cam angles that matter: a coarse sweep of the whole turn, and steps out from each event
+// from well below the solver's precision to past the difference stencils' reach, either side.
+std::vector<double> probeAngles(const ValveMotion& motion) {
+  std::vector<double> angles;
+  for (double a = 0.0; a < 360.0; a += 7.25) angles.push_back(a);
+  for (const double event : motion.events())
+    for (const double offset : {0.0, 1e-11, 1e-9, 1e-6, 0.005, 0.01, 0.02, 0.03, 0.04, 0.05, 0.5})
+      for (const double side : {-1.0, 1.0}) angles.push_back(wrapDegrees(event + side * offset));
+  angles.push_back(motion.peakAngle());
+  return angles;
+}
+
+TEST(TurnReuse, TurnsEveryPointAsRotateAboutDoes) {
+  const Point centres[] = {{0.0, 0.0}, kCamAxis, kRockerEye, {-13.5, 1e6}};
+  const Point points[] = {{0.0, 0.0}, kRollerRest, kScrewLowerEndAtRest, {1e-9, -7.25}, {-400.0, 333.3}};
+  for (const Point centre : centres)
+    for (const double degrees : {0.0, -0.01, 1e-12, 33.3, -58.0, 90.0, 179.99, -359.5, 720.25}) {
+      const Turn turn(centre, degrees);
+      for (const Point p : points) expectSamePoint(turn(p), rotateAbout(p, centre, degrees));
+    }
+}
+
+TEST(SolverReuse, PlacesTheRollerAsTheGuidePathAndTheCamFrameDo) {
+  for (const double setting : kSettings) {
+    const double controlPiece = controlPieceAngleForSetting(setting);
+    const ValveMotion motion(controlPiece);
+    for (const double a : probeAngles(motion)) {
+      SCOPED_TRACE(testing::Message() << "setting " << setting << " angle " << a);
+      const Pose pose = solvePose(a, controlPiece);
+      expectSamePoint(pose.roller, guidePathPoint(controlPiece, pose.rollerTravel));
+      // The search's turn into the cam's frame is inCamFrame's.
+      expectSamePoint(Turn(kCamAxis, -a)(pose.roller) - kCamAxis, inCamFrame(pose.roller, a));
+    }
+  }
+}
+
+TEST(SolverReuse, RollerAtRestExactlyWhereTheSolvedPoseHasNoTravel) {
+  for (const double setting : kSettings) {
+    const double controlPiece = controlPieceAngleForSetting(setting);
+    const ValveMotion motion(controlPiece);
+    std::vector<double> angles = probeAngles(motion);
+    for (double a = 0.0; a <= 360.0; a += 0.25) angles.push_back(a);
+    for (const double a : angles)
+      EXPECT_EQ(rollerAtRest(a, controlPiece), solvePose(a, controlPiece).rollerTravel == 0.0)
+          << "setting " << setting << " angle " << a;
+  }
+}
+
+// The motion's events and peak as a plain scan finds them: a full pose at every look and
+// every bisection step, the lift looked up afresh, and the velocity from `at`.
+struct PlainScan {
+  std::vector<double> events;
+  double opens = 0.0, closes = 0.0, peakAngle = 0.0, peakLift = 0.0;
+};
+PlainScan plainScan(const ValveMotion& motion) {
+  const double cp = motion.controlPieceAngle();
+  const auto contact = [&](double a) { return solvePose(a, cp).rollerTravel == 0.0 ? 0 : 1; };
+  const auto lift = [&](double a) { return solvePose(wrapDegrees(a), cp).screwDrop(); };
+  constexpr double kStep = 0.25, kPrecision = 1e-11;
+  PlainScan scan;
+  int state = contact(0.0);
+  for (double a = kStep; a <= 360.0 + 1e-9; a += kStep) {
+    const int next = contact(a);
+    if (next == state) continue;
+    double before = a - kStep, after = a;
+    while (after - before > kPrecision) {
+      const double mid = 0.5 * (before + after);
+      (contact(mid) == state ? before : after) = mid;
+    }
+    scan.events.push_back(wrapDegrees(after));
+    if (state == 0 && scan.opens == 0.0) scan.opens = wrapDegrees(after);
+    if (next == 0) scan.closes = wrapDegrees(after);
+    state = next;
+  }
+  std::sort(scan.events.begin(), scan.events.end());
+  double best = 0.0;
+  for (double a = 0.0; a < 360.0; a += kStep)
+    if (lift(a) > lift(best)) best = a;
+  double rising = best - kStep, falling = best + kStep;
+  while (falling - rising > kPrecision) {
+    const double mid = 0.5 * (rising + falling);
+    (motion.at(mid).velocity > 0.0 ? rising : falling) = mid;
+  }
+  scan.peakAngle = wrapDegrees(0.5 * (rising + falling));
+  scan.peakLift = lift(scan.peakAngle);
+  return scan;
+}
+
+TEST(ValveMotionReuse, EventsAndPeakAsAPlainScanFindsThem) {
+  for (const double setting : kSettings) {
+    SCOPED_TRACE(testing::Message() << "setting " << setting);
+    const ValveMotion motion(controlPieceAngleForSetting(setting));
+    const PlainScan plain = plainScan(motion);
+    ASSERT_EQ(motion.events().size(), plain.events.size());
+    for (size_t i = 0; i < plain.events.size(); ++i) EXPECT_SAME(motion.events()[i], plain.events[i]);
+    EXPECT_SAME(motion.opens(), plain.opens);
+    EXPECT_SAME(motion.closes(), plain.closes);
+    EXPECT_SAME(motion.peakAngle(), plain.peakAngle);
+    EXPECT_SAME(motion.peakLift(), plain.peakLift);
+  }
+}
+
+}  // namespace
+}  // namespace velmirun::mechanism
