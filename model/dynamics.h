@@ -129,6 +129,8 @@ struct ContactStresses {
 class TrainDynamics {
 public:
   explicit TrainDynamics(double controlPieceAngle, const TrainInputs& inputs = {});
+  // The same train on a motion already made for its control-piece angle.
+  explicit TrainDynamics(ValveMotion motion, const TrainInputs& inputs = {});
 
   const TrainInputs& inputs() const { return inputs_; }
   const ValveMotion& motion() const { return motion_; }

@@ -45,13 +45,20 @@ QStringList motionTableHeader() {
 
 std::vector<MotionRow> motionTable(const std::vector<double>& settings, double stepDegrees,
                                    const mech::PhysicalScale& scale) {
+  return motionTable(settings, mech::motionsForSettings(settings), stepDegrees, scale);
+}
+
+std::vector<MotionRow> motionTable(const std::vector<double>& settings,
+                                   const std::vector<mech::ValveMotion>& motions, double stepDegrees,
+                                   const mech::PhysicalScale& scale) {
   std::vector<MotionRow> rows;
   const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
   const double convex = scale.liftMm(mech::smallestCamRadiusOfCurvature());
   const double roller = scale.liftMm(mech::kRollerRadius);
   const double concave = scale.liftMm(mech::smallestConcaveCamRadius());
-  for (const double setting : settings) {
-    const mech::ValveMotion motion(mech::controlPieceAngleForSetting(setting));
+  for (size_t s = 0; s < settings.size(); ++s) {
+    const double setting = settings[s];
+    const mech::ValveMotion& motion = motions.at(s);
     const std::vector<MotionRow> block = mappedSideBySide<MotionRow>(size_t(count), [&](size_t i) {
       const double angle = double(i) * stepDegrees;
       const mech::MotionPoint point = motion.at(angle);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/units.h"
+#include "model/valve_motion.h"
 
 namespace velmirun::tool {
 
@@ -42,6 +43,10 @@ QStringList motionTableHeader();
 // Rows from cam angle 0 in steps of `stepDegrees` up to (not including) 360, for each
 // setting in turn.
 std::vector<MotionRow> motionTable(const std::vector<double>& settings, double stepDegrees,
+                                   const mechanism::PhysicalScale& scale);
+// The same rows from the settings' motions, made once for every table (motionsForSettings).
+std::vector<MotionRow> motionTable(const std::vector<double>& settings,
+                                   const std::vector<mechanism::ValveMotion>& motions, double stepDegrees,
                                    const mechanism::PhysicalScale& scale);
 
 // A value as the CSV writes it: enough significant digits that a spreadsheet's sums agree

@@ -25,18 +25,23 @@ QStringList trainTableHeader() {
 
 std::vector<TrainRow> trainTable(const std::vector<double>& settings, double stepDegrees,
                                  const mech::PhysicalScale& scale, mech::TrainInputs inputs) {
+  return trainTable(mech::motionsForSettings(settings), stepDegrees, scale, inputs);
+}
+
+std::vector<TrainRow> trainTable(const std::vector<mech::ValveMotion>& motions, double stepDegrees,
+                                 const mech::PhysicalScale& scale, mech::TrainInputs inputs) {
   inputs.millimetresPerPixel = scale.millimetresPerPixel;
   const double rpm = scale.engineRpm;
   std::vector<TrainRow> rows;
   const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
   // Each setting's train and float speed, the settings side by side.
-  std::vector<std::optional<mech::TrainDynamics>> trains(settings.size());
-  std::vector<double> floatSpeeds(settings.size(), 0.0);
-  sideBySide(settings.size(), [&](size_t s) {
-    trains[s].emplace(mech::controlPieceAngleForSetting(settings[s]), inputs);
+  std::vector<std::optional<mech::TrainDynamics>> trains(motions.size());
+  std::vector<double> floatSpeeds(motions.size(), 0.0);
+  sideBySide(motions.size(), [&](size_t s) {
+    trains[s].emplace(motions[s], inputs);
     floatSpeeds[s] = trains[s]->floatSpeed().engineRpm;
   });
-  for (size_t s = 0; s < settings.size(); ++s) {
+  for (size_t s = 0; s < motions.size(); ++s) {
     const mech::TrainDynamics& train = *trains[s];
     const double floatSpeed = floatSpeeds[s];
     const std::vector<TrainRow> block = mappedSideBySide<TrainRow>(size_t(count), [&](size_t i) {

@@ -2,7 +2,11 @@
 
 #include <QCommandLineOption>
 
+#include <vector>
+
 #include "files/atomic_file.h"
+#include "model/lift_setting.h"
+#include "model/valve_motion.h"
 #include "tables/motion_table.h"
 #include "tables/train_table.h"
 #include "tools/command_line.h"
@@ -48,8 +52,10 @@ int runTableCommand(const QStringList& arguments) {
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"csv"}, status);
   if (!path) return status;
-  const QByteArray csv = motionTableCsv(motionTable(*settings, *degrees, *units),
-                                        trainTable(*settings, *degrees, *units, *inputs));
+  // Each setting's motion once, for both tables.
+  const std::vector<mechanism::ValveMotion> motions = mechanism::motionsForSettings(*settings);
+  const QByteArray csv = motionTableCsv(motionTable(*settings, motions, *degrees, *units),
+                                        trainTable(motions, *degrees, *units, *inputs));
   QString error;
   if (!writeAtomically(*path, csv, error)) return fail(error);
   return kStatusOk;

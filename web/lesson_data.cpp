@@ -22,6 +22,7 @@
 #include "model/lift_setting.h"
 #include "model/side_by_side.h"
 #include "model/units.h"
+#include "model/valve_motion.h"
 #include "model/valve_timing.h"
 #include "tables/motion_table.h"
 #include "web/shape_json.h"
@@ -230,15 +231,15 @@ struct TrainTables {
   std::vector<std::vector<double>> still, moving;
   std::vector<mech::TrainDynamics::Float> floats;
 };
-TrainTables trainTables(const std::vector<double>& settings, const mech::TrainInputs& inputs) {
+TrainTables trainTables(const std::vector<mech::ValveMotion>& motions, const mech::TrainInputs& inputs) {
   const size_t loads = std::size(kLoadsShown);
   const size_t perRow = size_t(kLessonAngles);
   TrainTables t;
-  t.still.assign(loads, std::vector<double>(settings.size() * perRow));
+  t.still.assign(loads, std::vector<double>(motions.size() * perRow));
   t.moving = t.still;
-  t.floats.resize(settings.size());
-  sideBySide(settings.size(), [&](size_t row) {
-    const mech::TrainDynamics train(mech::controlPieceAngleForSetting(settings[row]), inputs);
+  t.floats.resize(motions.size());
+  sideBySide(motions.size(), [&](size_t row) {
+    const mech::TrainDynamics train(motions[row], inputs);
     t.floats[row] = train.floatSpeed();
     for (size_t a = 0; a < perRow; ++a) {
       const mech::DynamicPoint p = train.at(double(a) * 360.0 / kLessonAngles);
@@ -262,8 +263,10 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
 
   // Lift, velocity, acceleration and pressure angle: the table's own rows at the unit speed,
   // whose velocity and acceleration the page multiplies by the speed and its square.
+  // Each setting's motion once, for every table below.
+  const std::vector<mech::ValveMotion> motions = mech::motionsForSettings(settings);
   const mech::PhysicalScale unitSpeed{scale.millimetresPerPixel, mech::kSpeedUnitRpm};
-  const std::vector<MotionRow> motion = motionTable(settings, 360.0 / kLessonAngles, unitSpeed);
+  const std::vector<MotionRow> motion = motionTable(settings, motions, 360.0 / kLessonAngles, unitSpeed);
   std::vector<double> lift, velocity, acceleration;
   IntTable<qint32> pressureAngle;
   for (const MotionRow& r : motion) {
@@ -277,7 +280,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
       quantityJson(kPressureAngleDigits, {termJson(pressureAngle, std::pow(10.0, kPressureAngleDigits), 0)});
   pressure["shut"] = kShut;
 
-  const TrainTables train = trainTables(settings, inputs);
+  const TrainTables train = trainTables(motions, inputs);
   QJsonArray loads;
   for (size_t l = 0; l < std::size(kLoadsShown); ++l) {
     QJsonObject load = quantityJson(kLoadDigits, {fineTerm(train.still[l], 0), fineTerm(train.moving[l], 2)});
@@ -294,11 +297,19 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
     floatAngle.append(f.camAngle);
   }
 
+  // Each setting's timing and poses side by side, then written in the settings' order.
+  std::vector<mech::SettingTiming> timings(settings.size());
+  std::vector<std::vector<mech::Pose>> poses(settings.size());
+  sideBySide(settings.size(), [&](size_t row) {
+    timings[row] = mech::settingTiming(motions[row], settings[row], scale);
+    for (int a = 0; a < kLessonAngles; ++a)
+      poses[row].push_back(mech::solvePose(a * 360.0 / kLessonAngles, motions[row].controlPieceAngle()));
+  });
   IntTable<qint16> rollerX, rollerY, axleX, axleY, swing;
   QJsonArray controlPieceAngles, opens, closes, peakLifts, peakAngles, aboveWorkingLift, aboveNearSeat;
-  for (const double setting : settings) {
-    const double controlPiece = mech::controlPieceAngleForSetting(setting);
-    const mech::SettingTiming timing = mech::settingTiming(setting, scale);
+  for (size_t row = 0; row < settings.size(); ++row) {
+    const double controlPiece = motions[row].controlPieceAngle();
+    const mech::SettingTiming& timing = timings[row];
     controlPieceAngles.append(controlPiece);
     opens.append(timing.opens);
     closes.append(timing.closes);
@@ -307,8 +318,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
     // Zero where the lift never gets there: the span grows from nothing as the lift passes it.
     aboveWorkingLift.append(timing.aboveWorkingLift.value_or(0.0));
     aboveNearSeat.append(timing.aboveNearSeat.value_or(0.0));
-    for (int a = 0; a < kLessonAngles; ++a) {
-      const mech::Pose pose = mech::solvePose(a * 360.0 / kLessonAngles, controlPiece);
+    for (const mech::Pose& pose : poses[row]) {
       rollerX.add(pose.roller.x, kPositionUnit);
       rollerY.add(pose.roller.y, kPositionUnit);
       axleX.add(pose.rockerRollerAxle.x, kPositionUnit);

@@ -13,7 +13,10 @@
 #include "model/geometry.h"
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
+#include "model/dynamics.h"
+#include "model/units.h"
 #include "model/valve_motion.h"
+#include "model/valve_timing.h"
 
 namespace velmirun::mechanism {
 namespace {
@@ -128,6 +131,79 @@ TEST(ValveMotionReuse, EventsAndPeakAsAPlainScanFindsThem) {
     EXPECT_SAME(motion.closes(), plain.closes);
     EXPECT_SAME(motion.peakAngle(), plain.peakAngle);
     EXPECT_SAME(motion.peakLift(), plain.peakLift);
+  }
+}
+
+void expectSameLoad(const SplitLoad& a, const SplitLoad& b) {
+  EXPECT_SAME(a.still, b.still);
+  EXPECT_SAME(a.perSpeed2, b.perSpeed2);
+}
+
+void expectSameDynamics(const DynamicPoint& a, const DynamicPoint& b) {
+  EXPECT_SAME(a.camAngle, b.camAngle);
+  EXPECT_SAME(a.liftMm, b.liftMm);
+  EXPECT_SAME(a.springForceN, b.springForceN);
+  for (const Contact contact : {Contact::Valve, Contact::Cam, Contact::Guide, Contact::Rollers})
+    expectSameLoad(a.splitLoad(contact), b.splitLoad(contact));
+  expectSameLoad(a.camTorque, b.camTorque);
+  expectSameLoad(a.frictionTorque, b.frictionTorque);
+  expectSamePoint(a.rollerSpringForce, b.rollerSpringForce);
+  expectSamePoint(a.rollerAccelerationPerSpeed2, b.rollerAccelerationPerSpeed2);
+  EXPECT_SAME(a.rollerSpringWindMm, b.rollerSpringWindMm);
+  EXPECT_SAME(a.camContactRadiusMm, b.camContactRadiusMm);
+}
+
+TEST(ValveMotionReuse, MotionsForSettingsAreEachSettingsOwn) {
+  const std::vector<double> settings(std::begin(kSettings), std::end(kSettings));
+  const std::vector<ValveMotion> motions = motionsForSettings(settings);
+  ASSERT_EQ(motions.size(), settings.size());
+  for (size_t i = 0; i < settings.size(); ++i) {
+    const ValveMotion own(controlPieceAngleForSetting(settings[i]));
+    EXPECT_SAME(motions[i].controlPieceAngle(), own.controlPieceAngle());
+    EXPECT_EQ(motions[i].events(), own.events());
+    EXPECT_SAME(motions[i].peakAngle(), own.peakAngle());
+    EXPECT_SAME(motions[i].peakLift(), own.peakLift());
+  }
+}
+
+TEST(ValveMotionReuse, TimingFromASharedMotionIsTheSettingsOwn) {
+  const PhysicalScale scale{kDefaultMillimetresPerPixel, 3000.0};
+  for (const double setting : kSettings) {
+    SCOPED_TRACE(testing::Message() << "setting " << setting);
+    const SettingTiming shared = settingTiming(ValveMotion(controlPieceAngleForSetting(setting)), setting, scale);
+    const SettingTiming own = settingTiming(setting, scale);
+    EXPECT_SAME(shared.setting, own.setting);
+    EXPECT_SAME(shared.opens, own.opens);
+    EXPECT_SAME(shared.closes, own.closes);
+    EXPECT_SAME(shared.seatDuration, own.seatDuration);
+    EXPECT_SAME(shared.peakAngle, own.peakAngle);
+    EXPECT_SAME(shared.peakLiftMm, own.peakLiftMm);
+    EXPECT_EQ(shared.aboveWorkingLift, own.aboveWorkingLift);
+    EXPECT_EQ(shared.aboveNearSeat, own.aboveNearSeat);
+  }
+}
+
+TEST(TrainDynamicsReuse, ATrainOnASharedMotionIsTheSettingsOwn) {
+  TrainInputs light;
+  light.springPreloadN = 120.0;
+  const struct {
+    double setting;
+    TrainInputs inputs;
+    bool preload;  // also the preload search, which makes trains of its own from the motion
+  } cases[] = {{0.0, {}, true}, {0.95, light, false}, {1.37, {}, false}, {2.0, light, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "setting " << c.setting << " preload " << c.inputs.springPreloadN);
+    const double controlPiece = controlPieceAngleForSetting(c.setting);
+    const ValveMotion motion(controlPiece);
+    const TrainDynamics shared(motion, c.inputs), own(controlPiece, c.inputs);
+    for (const double a : probeAngles(motion)) expectSameDynamics(shared.at(a), own.at(a));
+    const TrainDynamics::Float sharedFloat = shared.floatSpeed(), ownFloat = own.floatSpeed();
+    EXPECT_SAME(sharedFloat.engineRpm, ownFloat.engineRpm);
+    EXPECT_EQ(sharedFloat.contact, ownFloat.contact);
+    EXPECT_SAME(sharedFloat.camAngle, ownFloat.camAngle);
+    if (c.preload) {
+      EXPECT_SAME(shared.preloadForFloatSpeed(7000.0), own.preloadForFloatSpeed(7000.0));
+    }
   }
 }
 
