@@ -51,7 +51,7 @@ void BM_TableRows(benchmark::State& state) {
   timed(state, [&] {
     const std::vector<mech::ValveMotion> motions = mech::motionsForSettings(settings);
     benchmark::DoNotOptimize(tool::motionTable(settings, motions, 0.1, scale).size());
-    benchmark::DoNotOptimize(tool::trainTable(motions, 0.1, scale, {}).size());
+    benchmark::DoNotOptimize(tool::trainTableOf(motions, 0.1, scale, {}).size());
   });
 }
 BENCHMARK(BM_TableRows)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

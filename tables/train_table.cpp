@@ -25,11 +25,11 @@ QStringList trainTableHeader() {
 
 std::vector<TrainRow> trainTable(const std::vector<double>& settings, double stepDegrees,
                                  const mech::PhysicalScale& scale, mech::TrainInputs inputs) {
-  return trainTable(mech::motionsForSettings(settings), stepDegrees, scale, inputs);
+  return trainTableOf(mech::motionsForSettings(settings), stepDegrees, scale, inputs);
 }
 
-std::vector<TrainRow> trainTable(const std::vector<mech::ValveMotion>& motions, double stepDegrees,
-                                 const mech::PhysicalScale& scale, mech::TrainInputs inputs) {
+std::vector<TrainRow> trainTableOf(const std::vector<mech::ValveMotion>& motions, double stepDegrees,
+                                   const mech::PhysicalScale& scale, mech::TrainInputs inputs) {
   inputs.millimetresPerPixel = scale.millimetresPerPixel;
   const double rpm = scale.engineRpm;
   std::vector<TrainRow> rows;

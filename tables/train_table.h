@@ -36,8 +36,8 @@ QStringList trainTableHeader();
 std::vector<TrainRow> trainTable(const std::vector<double>& settings, double stepDegrees,
                                  const mechanism::PhysicalScale& scale, mechanism::TrainInputs inputs);
 // The same rows from the settings' motions, made once for every table (motionsForSettings).
-std::vector<TrainRow> trainTable(const std::vector<mechanism::ValveMotion>& motions, double stepDegrees,
-                                 const mechanism::PhysicalScale& scale, mechanism::TrainInputs inputs);
+std::vector<TrainRow> trainTableOf(const std::vector<mechanism::ValveMotion>& motions, double stepDegrees,
+                                   const mechanism::PhysicalScale& scale, mechanism::TrainInputs inputs);
 
 // The motion table with the train's columns after its own, "\n" line ends. The rows pair
 // up one to one.

@@ -55,7 +55,7 @@ int runTableCommand(const QStringList& arguments) {
   // Each setting's motion once, for both tables.
   const std::vector<mechanism::ValveMotion> motions = mechanism::motionsForSettings(*settings);
   const QByteArray csv = motionTableCsv(motionTable(*settings, motions, *degrees, *units),
-                                        trainTable(motions, *degrees, *units, *inputs));
+                                        trainTableOf(motions, *degrees, *units, *inputs));
   QString error;
   if (!writeAtomically(*path, csv, error)) return fail(error);
   return kStatusOk;
