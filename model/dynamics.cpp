@@ -161,8 +161,9 @@ double TrainDynamics::camRadiansPerSecond(double engineRpm) const {
   return PhysicalScale{inputs_.millimetresPerPixel, engineRpm}.camDegreesPerSecond() * kRadiansPerDegree;
 }
 
-DynamicPoint TrainDynamics::at(double camAngle) const {
-  const TrainMotion m = motion_.trainAt(camAngle);
+DynamicPoint TrainDynamics::at(double camAngle) const { return at(motion_.trainAt(camAngle)); }
+
+DynamicPoint TrainDynamics::at(const TrainMotion& m) const {
   const Pose& pose = m.pose;
   const double mmPerPx = inputs_.millimetresPerPixel;
   const PhysicalScale unitSpeed{mmPerPx, kSpeedUnitRpm};

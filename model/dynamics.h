@@ -136,6 +136,8 @@ public:
   const ValveMotion& motion() const { return motion_; }
 
   DynamicPoint at(double camAngle) const;
+  // The same from the motion's rates at the angle, as motion().trainAt gives them.
+  DynamicPoint at(const TrainMotion& m) const;
   // Peak Hertz pressures at a point at a speed.
   ContactStresses stressesAt(const DynamicPoint& point, double engineRpm) const;
   // The largest Hertz pressure at each contact over a revolution, on the torque's grid.

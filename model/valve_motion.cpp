@@ -132,27 +132,60 @@ double ValveMotion::velocity(double camAngle) const {
   return rate;
 }
 
-TrainMotion ValveMotion::trainAt(double camAngle) const {
-  const double a = wrapDegrees(camAngle);
-  const Stencil stencil = stencilAt(a);
-  // Each pose of the stencil once; the lift, the roller and the rocker read from it.
-  std::array<std::optional<Pose>, 9> poses;  // steps -4 .. 4
-  const auto pose = [&](int k) -> const Pose& {
-    std::optional<Pose>& solved = poses[size_t(k + 4)];
-    if (!solved) solved = solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_);
+namespace {
+
+// The poses of a stencil about `a`, each solved when first read, once.
+class StencilPoses {
+public:
+  StencilPoses(double a, double step, double controlPieceAngle)
+      : a_(a), step_(step), controlPieceAngle_(controlPieceAngle) {}
+  const Pose& operator()(int k) {
+    std::optional<Pose>& solved = poses_[size_t(k + 4)];
+    if (!solved) solved = solvePose(wrapDegrees(a_ + k * step_), controlPieceAngle_);
     return *solved;
-  };
+  }
+
+private:
+  double a_, step_, controlPieceAngle_;
+  std::array<std::optional<Pose>, 9> poses_;  // steps -4 .. 4
+};
+
+// The lift's and the bodies' rates from the stencil's poses; the lift, the roller and the
+// rocker read from the same ones.
+TrainMotion trainMotion(StencilPoses& pose, double step, int side) {
   TrainMotion motion;
   motion.pose = pose(0);
   motion.lift = motion.pose.screwDrop();
-  differences([&](int k) { return pose(k).screwDrop(); }, stencil.step, stencil.side, motion.velocity,
-              motion.acceleration, static_cast<double*>(nullptr));
-  differences([&](int k) { return pose(k).roller; }, stencil.step, stencil.side, motion.rollerVelocity,
+  differences([&](int k) { return pose(k).screwDrop(); }, step, side, motion.velocity, motion.acceleration,
+              static_cast<double*>(nullptr));
+  differences([&](int k) { return pose(k).roller; }, step, side, motion.rollerVelocity,
               motion.rollerAcceleration, static_cast<Point*>(nullptr));
   double swingBend = 0.0;
-  differences([&](int k) { return pose(k).rockerAngle; }, stencil.step, stencil.side, motion.rockerSwingRate,
-              swingBend, static_cast<double*>(nullptr));
+  differences([&](int k) { return pose(k).rockerAngle; }, step, side, motion.rockerSwingRate, swingBend,
+              static_cast<double*>(nullptr));
   return motion;
+}
+
+}  // namespace
+
+TrainMotion ValveMotion::trainAt(double camAngle) const {
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  StencilPoses poses(a, stencil.step, controlPieceAngle_);
+  return trainMotion(poses, stencil.step, stencil.side);
+}
+
+MotionSample ValveMotion::sampleAt(double camAngle) const {
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  StencilPoses poses(a, stencil.step, controlPieceAngle_);
+  MotionSample sample;
+  sample.train = trainMotion(poses, stencil.step, stencil.side);
+  sample.point.camAngle = a;
+  sample.point.lift = poses(0).screwDrop();
+  differences([&](int k) { return poses(k).screwDrop(); }, stencil.step, stencil.side, sample.point.velocity,
+              sample.point.acceleration, &sample.point.jerk);
+  return sample;
 }
 
 ValveMotion::Crossings ValveMotion::durationAbove(double liftPx) const {

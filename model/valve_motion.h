@@ -40,6 +40,13 @@ struct TrainMotion {
   double rockerSwingRate = 0.0;  // degrees of rocker swing per cam degree
 };
 
+// The motion at one cam angle from one stencil's poses, each solved once: the lift and its
+// derivatives exactly as `at` gives them, the bodies' rates exactly as `trainAt` does.
+struct MotionSample {
+  MotionPoint point;
+  TrainMotion train;  // its pose is the one at the angle itself
+};
+
 class ValveMotion {
 public:
   explicit ValveMotion(double controlPieceAngle);
@@ -51,6 +58,9 @@ public:
   MotionPoint at(double camAngle) const;
   // The lift's and the intermediate roller's rates at a cam angle, as `at` takes them.
   TrainMotion trainAt(double camAngle) const;
+  // Both at once, for callers that read the lift's derivatives and the train's rates at the
+  // same angle.
+  MotionSample sampleAt(double camAngle) const;
   // `perDegree` points per degree over one revolution, from 0° on.
   std::vector<MotionPoint> sample(int perDegree) const;
 

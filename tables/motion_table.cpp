@@ -61,8 +61,10 @@ std::vector<MotionRow> motionTable(const std::vector<double>& settings,
     const mech::ValveMotion& motion = motions.at(s);
     const std::vector<MotionRow> block = mappedSideBySide<MotionRow>(size_t(count), [&](size_t i) {
       const double angle = double(i) * stepDegrees;
-      const mech::MotionPoint point = motion.at(angle);
-      const mech::ForcePoint forces = mech::forcesAt(motion, angle);
+      // The loads at the stencil's own pose at the angle, solved once for both.
+      const mech::MotionSample sample = motion.sampleAt(angle);
+      const mech::MotionPoint& point = sample.point;
+      const mech::ForcePoint forces = mech::forcesAt(motion, sample.train.pose);
       return MotionRow{setting,
                        angle,
                        mech::crankDegrees(angle),

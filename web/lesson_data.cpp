@@ -224,11 +224,12 @@ double sliderSpeed(double rpm) {
                     mech::kLessonLowestEngineRpm, mech::kLessonHighestEngineRpm);
 }
 
-// The train at every setting: each load's still and moving part on the page's grid, and the
-// setting's float speed, the settings side by side.
+// The train at every setting: each load's still and moving part on the page's grid, the
+// poses the loads were found at, and the setting's float speed, the settings side by side.
 struct TrainTables {
   // [load][part]: still, then per speed squared; setting rows one after another.
   std::vector<std::vector<double>> still, moving;
+  std::vector<std::vector<mech::Pose>> poses;  // [setting][angle]
   std::vector<mech::TrainDynamics::Float> floats;
 };
 TrainTables trainTables(const std::vector<mech::ValveMotion>& motions, const mech::TrainInputs& inputs) {
@@ -237,12 +238,15 @@ TrainTables trainTables(const std::vector<mech::ValveMotion>& motions, const mec
   TrainTables t;
   t.still.assign(loads, std::vector<double>(motions.size() * perRow));
   t.moving = t.still;
+  t.poses.resize(motions.size());
   t.floats.resize(motions.size());
   sideBySide(motions.size(), [&](size_t row) {
     const mech::TrainDynamics train(motions[row], inputs);
     t.floats[row] = train.floatSpeed();
     for (size_t a = 0; a < perRow; ++a) {
-      const mech::DynamicPoint p = train.at(double(a) * 360.0 / kLessonAngles);
+      const mech::TrainMotion motion = train.motion().trainAt(double(a) * 360.0 / kLessonAngles);
+      t.poses[row].push_back(motion.pose);
+      const mech::DynamicPoint p = train.at(motion);
       for (size_t l = 0; l < loads; ++l) {
         const mech::SplitLoad& load = p.splitLoad(kLoadsShown[l].contact);
         t.still[l][row * perRow + a] = load.still;
@@ -297,14 +301,11 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
     floatAngle.append(f.camAngle);
   }
 
-  // Each setting's timing and poses side by side, then written in the settings' order.
+  // Each setting's timing side by side, then written in the settings' order with the poses
+  // the loads were found at.
   std::vector<mech::SettingTiming> timings(settings.size());
-  std::vector<std::vector<mech::Pose>> poses(settings.size());
-  sideBySide(settings.size(), [&](size_t row) {
-    timings[row] = mech::settingTiming(motions[row], settings[row], scale);
-    for (int a = 0; a < kLessonAngles; ++a)
-      poses[row].push_back(mech::solvePose(a * 360.0 / kLessonAngles, motions[row].controlPieceAngle()));
-  });
+  sideBySide(settings.size(),
+             [&](size_t row) { timings[row] = mech::settingTiming(motions[row], settings[row], scale); });
   IntTable<qint16> rollerX, rollerY, axleX, axleY, swing;
   QJsonArray controlPieceAngles, opens, closes, peakLifts, peakAngles, aboveWorkingLift, aboveNearSeat;
   for (size_t row = 0; row < settings.size(); ++row) {
@@ -318,7 +319,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
     // Zero where the lift never gets there: the span grows from nothing as the lift passes it.
     aboveWorkingLift.append(timing.aboveWorkingLift.value_or(0.0));
     aboveNearSeat.append(timing.aboveNearSeat.value_or(0.0));
-    for (const mech::Pose& pose : poses[row]) {
+    for (const mech::Pose& pose : train.poses[row]) {
       rollerX.add(pose.roller.x, kPositionUnit);
       rollerY.add(pose.roller.y, kPositionUnit);
       axleX.add(pose.rockerRollerAxle.x, kPositionUnit);

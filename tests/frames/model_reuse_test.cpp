@@ -14,6 +14,7 @@
 #include "model/lift_setting.h"
 #include "model/mechanism.h"
 #include "model/dynamics.h"
+#include "model/forces.h"
 #include "model/units.h"
 #include "model/valve_motion.h"
 #include "model/valve_timing.h"
@@ -151,6 +152,66 @@ void expectSameDynamics(const DynamicPoint& a, const DynamicPoint& b) {
   expectSamePoint(a.rollerAccelerationPerSpeed2, b.rollerAccelerationPerSpeed2);
   EXPECT_SAME(a.rollerSpringWindMm, b.rollerSpringWindMm);
   EXPECT_SAME(a.camContactRadiusMm, b.camContactRadiusMm);
+}
+
+void expectSamePose(const Pose& a, const Pose& b) {
+  EXPECT_SAME(a.camAngle, b.camAngle);
+  EXPECT_SAME(a.controlPieceAngle, b.controlPieceAngle);
+  EXPECT_SAME(a.guideDirection, b.guideDirection);
+  EXPECT_SAME(a.rollerTravel, b.rollerTravel);
+  expectSamePoint(a.roller, b.roller);
+  EXPECT_SAME(a.rockerAngle, b.rockerAngle);
+  expectSamePoint(a.rockerRollerAxle, b.rockerRollerAxle);
+  expectSamePoint(a.screwLowerEnd, b.screwLowerEnd);
+  EXPECT_EQ(a.liftLevel, b.liftLevel);
+}
+
+void expectSameTrainMotion(const TrainMotion& a, const TrainMotion& b) {
+  expectSamePose(a.pose, b.pose);
+  EXPECT_SAME(a.lift, b.lift);
+  EXPECT_SAME(a.velocity, b.velocity);
+  EXPECT_SAME(a.acceleration, b.acceleration);
+  expectSamePoint(a.rollerVelocity, b.rollerVelocity);
+  expectSamePoint(a.rollerAcceleration, b.rollerAcceleration);
+  EXPECT_SAME(a.rockerSwingRate, b.rockerSwingRate);
+}
+
+void expectSameForces(const ForcePoint& a, const ForcePoint& b) {
+  EXPECT_SAME(a.camAngle, b.camAngle);
+  EXPECT_EQ(a.stroke, b.stroke);
+  EXPECT_SAME(a.pressureAngle, b.pressureAngle);
+  EXPECT_SAME(a.camLoad, b.camLoad);
+  EXPECT_SAME(a.guideLoad, b.guideLoad);
+  EXPECT_SAME(a.rollerLoad, b.rollerLoad);
+  EXPECT_SAME(a.camTorque, b.camTorque);
+  expectSamePoint(a.onRollerFromCam, b.onRollerFromCam);
+  expectSamePoint(a.onRollerFromGuide, b.onRollerFromGuide);
+  expectSamePoint(a.onRollerFromRocker, b.onRollerFromRocker);
+}
+
+// One stencil's poses read for the motion, the train's rates, the loads and the dynamics, at
+// rest, on the stencils that reach up to an event from either side, and open.
+TEST(ValveMotionReuse, ASampleReadsWhatEachPlainCallSolvesForItself) {
+  for (const double setting : kSettings) {
+    const ValveMotion motion(controlPieceAngleForSetting(setting));
+    const TrainDynamics train(motion);
+    std::vector<double> angles = probeAngles(motion);
+    for (double a = 0.0; a < 360.0; a += 1.0) angles.push_back(a);  // the lesson's grid
+    for (const double a : angles) {
+      SCOPED_TRACE(testing::Message() << "setting " << setting << " angle " << a);
+      const MotionSample sample = motion.sampleAt(a);
+      const MotionPoint plain = motion.at(a);
+      EXPECT_SAME(sample.point.camAngle, plain.camAngle);
+      EXPECT_SAME(sample.point.lift, plain.lift);
+      EXPECT_SAME(sample.point.velocity, plain.velocity);
+      EXPECT_SAME(sample.point.acceleration, plain.acceleration);
+      EXPECT_SAME(sample.point.jerk, plain.jerk);
+      expectSameTrainMotion(sample.train, motion.trainAt(a));
+      expectSamePose(sample.train.pose, solvePose(a, motion.controlPieceAngle()));
+      expectSameForces(forcesAt(motion, sample.train.pose), forcesAt(motion, a));
+      expectSameDynamics(train.at(sample.train), train.at(a));
+    }
+  }
 }
 
 TEST(ValveMotionReuse, MotionsForSettingsAreEachSettingsOwn) {
