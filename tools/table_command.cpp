@@ -52,10 +52,11 @@ int runTableCommand(const QStringList& arguments) {
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"csv"}, status);
   if (!path) return status;
-  // Each setting's motion once, for both tables.
+  // Each setting's motion once, and each row's poses once, for both tables.
   const std::vector<mechanism::ValveMotion> motions = mechanism::motionsForSettings(*settings);
-  const QByteArray csv = motionTableCsv(motionTable(*settings, motions, *degrees, *units),
-                                        trainTableOf(motions, *degrees, *units, *inputs));
+  std::vector<mechanism::TrainMotion> trainMotions;
+  const std::vector<MotionRow> rows = motionTable(*settings, motions, *degrees, *units, &trainMotions);
+  const QByteArray csv = motionTableCsv(rows, trainTableOf(motions, trainMotions, *units, *inputs));
   QString error;
   if (!writeAtomically(*path, csv, error)) return fail(error);
   return kStatusOk;

@@ -232,7 +232,9 @@ struct TrainTables {
   std::vector<std::vector<mech::Pose>> poses;  // [setting][angle]
   std::vector<mech::TrainDynamics::Float> floats;
 };
-TrainTables trainTables(const std::vector<mech::ValveMotion>& motions, const mech::TrainInputs& inputs) {
+// `trainMotions` are the motion table's, on the page's grid, setting rows one after another.
+TrainTables trainTables(const std::vector<mech::ValveMotion>& motions,
+                        const std::vector<mech::TrainMotion>& trainMotions, const mech::TrainInputs& inputs) {
   const size_t loads = std::size(kLoadsShown);
   const size_t perRow = size_t(kLessonAngles);
   TrainTables t;
@@ -244,7 +246,7 @@ TrainTables trainTables(const std::vector<mech::ValveMotion>& motions, const mec
     const mech::TrainDynamics train(motions[row], inputs);
     t.floats[row] = train.floatSpeed();
     for (size_t a = 0; a < perRow; ++a) {
-      const mech::TrainMotion motion = train.motion().trainAt(double(a) * 360.0 / kLessonAngles);
+      const mech::TrainMotion& motion = trainMotions.at(row * perRow + a);
       t.poses[row].push_back(motion.pose);
       const mech::DynamicPoint p = train.at(motion);
       for (size_t l = 0; l < loads; ++l) {
@@ -270,7 +272,10 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
   // Each setting's motion once, for every table below.
   const std::vector<mech::ValveMotion> motions = mech::motionsForSettings(settings);
   const mech::PhysicalScale unitSpeed{scale.millimetresPerPixel, mech::kSpeedUnitRpm};
-  const std::vector<MotionRow> motion = motionTable(settings, motions, 360.0 / kLessonAngles, unitSpeed);
+  // The rows hand back the poses they were read from, for the loads and the poses below.
+  std::vector<mech::TrainMotion> trainMotions;
+  const std::vector<MotionRow> motion =
+      motionTable(settings, motions, 360.0 / kLessonAngles, unitSpeed, &trainMotions);
   std::vector<double> lift, velocity, acceleration;
   IntTable<qint32> pressureAngle;
   for (const MotionRow& r : motion) {
@@ -284,7 +289,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
       quantityJson(kPressureAngleDigits, {termJson(pressureAngle, std::pow(10.0, kPressureAngleDigits), 0)});
   pressure["shut"] = kShut;
 
-  const TrainTables train = trainTables(motions, inputs);
+  const TrainTables train = trainTables(motions, trainMotions, inputs);
   QJsonArray loads;
   for (size_t l = 0; l < std::size(kLoadsShown); ++l) {
     QJsonObject load = quantityJson(kLoadDigits, {fineTerm(train.still[l], 0), fineTerm(train.moving[l], 2)});
