@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace velmirun::mechanism {
 
@@ -146,10 +147,13 @@ double DynamicPoint::springMargin(double engineRpm) const {
 }
 
 TrainDynamics::TrainDynamics(double controlPieceAngle, const TrainInputs& inputs)
-    : controlPieceAngle_(controlPieceAngle), inputs_(inputs), motion_(controlPieceAngle) {
-  const Pose rest = solvePose(motion_.closes() + 90.0, controlPieceAngle);
+    : TrainDynamics(ValveMotion(controlPieceAngle), inputs) {}
+
+TrainDynamics::TrainDynamics(ValveMotion motion, const TrainInputs& inputs)
+    : controlPieceAngle_(motion.controlPieceAngle()), inputs_(inputs), motion_(std::move(motion)) {
+  const Pose rest = solvePose(motion_.closes() + 90.0, controlPieceAngle_);
   springLegRestAngle_ = springLegAngle(rest);
-  const Pose peak = solvePose(motion_.peakAngle(), controlPieceAngle);
+  const Pose peak = solvePose(motion_.peakAngle(), controlPieceAngle_);
   springWindSign_ = signedDegrees(springLegAngle(peak) - springLegRestAngle_) < 0.0 ? -1.0 : 1.0;
 }
 
@@ -157,8 +161,9 @@ double TrainDynamics::camRadiansPerSecond(double engineRpm) const {
   return PhysicalScale{inputs_.millimetresPerPixel, engineRpm}.camDegreesPerSecond() * kRadiansPerDegree;
 }
 
-DynamicPoint TrainDynamics::at(double camAngle) const {
-  const TrainMotion m = motion_.trainAt(camAngle);
+DynamicPoint TrainDynamics::at(double camAngle) const { return at(motion_.trainAt(camAngle)); }
+
+DynamicPoint TrainDynamics::at(const TrainMotion& m) const {
   const Pose& pose = m.pose;
   const double mmPerPx = inputs_.millimetresPerPixel;
   const PhysicalScale unitSpeed{mmPerPx, kSpeedUnitRpm};
@@ -277,8 +282,8 @@ double TrainDynamics::preloadForFloatSpeed(double engineRpm) const {
   without.springPreloadN = 0.0;
   TrainInputs unitPreload = inputs_;
   unitPreload.springPreloadN = 1.0;
-  const TrainDynamics none(controlPieceAngle_, without);
-  const TrainDynamics one(controlPieceAngle_, unitPreload);
+  const TrainDynamics none(motion_, without);
+  const TrainDynamics one(motion_, unitPreload);
   double from = motion_.opens();
   double to = motion_.closes();
   if (to <= from) to += 360.0;

@@ -132,11 +132,15 @@ struct ContactStresses {
 class TrainDynamics {
 public:
   explicit TrainDynamics(double controlPieceAngle, const TrainInputs& inputs = {});
+  // The same train on a motion already made for its control-piece angle.
+  explicit TrainDynamics(ValveMotion motion, const TrainInputs& inputs = {});
 
   const TrainInputs& inputs() const { return inputs_; }
   const ValveMotion& motion() const { return motion_; }
 
   DynamicPoint at(double camAngle) const;
+  // The same from the motion's rates at the angle, as motion().trainAt gives them.
+  DynamicPoint at(const TrainMotion& m) const;
   // Peak Hertz pressures at a point at a speed.
   ContactStresses stressesAt(const DynamicPoint& point, double engineRpm) const;
   // The largest Hertz pressure at each contact over a revolution, on the torque's grid.

@@ -20,8 +20,12 @@ Stroke strokeAt(const ValveMotion& motion, const Pose& pose, double camAngle) {
 }  // namespace
 
 ForcePoint forcesAt(const ValveMotion& motion, double camAngle) {
+  return forcesAt(motion, solvePose(camAngle, motion.controlPieceAngle()));
+}
+
+ForcePoint forcesAt(const ValveMotion& motion, const Pose& pose) {
   const double controlPieceAngle = motion.controlPieceAngle();
-  const Pose pose = solvePose(camAngle, controlPieceAngle);
+  const double camAngle = pose.camAngle;
   ForcePoint point;
   point.camAngle = wrapDegrees(camAngle);
   point.stroke = strokeAt(motion, pose, point.camAngle);

@@ -40,6 +40,8 @@ struct ForcePoint {
 // valve force; the loads there are the ratios the train would see if it carried it, so
 // every curve stays continuous (the torque is zero there).
 ForcePoint forcesAt(const ValveMotion& motion, double camAngle);
+// The same at a pose of the motion already solved (solvePose's at the pose's cam angle).
+ForcePoint forcesAt(const ValveMotion& motion, const Pose& pose);
 
 // The smallest radius of curvature of the cam's outline where it is convex (the nose and
 // the base circle), px.

@@ -15,13 +15,13 @@ Point direction(double degrees) {
 
 double angleOf(Point v) { return std::atan2(v.y, v.x) / kRadiansPerDegree; }
 
-Point rotateAbout(Point p, Point centre, double degrees) {
+Turn::Turn(Point centre, double degrees) : centre_(centre) {
   const double a = degrees * kRadiansPerDegree;
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  const Point d = p - centre;
-  return {centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c};
+  cos_ = std::cos(a);
+  sin_ = std::sin(a);
 }
+
+Point rotateAbout(Point p, Point centre, double degrees) { return Turn(centre, degrees)(p); }
 
 double wrapDegrees(double degrees) {
   const double a = std::fmod(degrees, 360.0);

@@ -76,6 +76,22 @@ double angleOf(Point v);
 // `p` turned clockwise by `degrees` about `centre`.
 Point rotateAbout(Point p, Point centre, double degrees);
 
+// One turn for many points: its cosine and sine are taken once, and each point comes out
+// exactly as rotateAbout gives it for the same centre and angle (rotateAbout is this turn).
+class Turn {
+public:
+  Turn(Point centre, double degrees);
+  Point operator()(Point p) const {
+    const Point d = p - centre_;
+    return {centre_.x + d.x * cos_ - d.y * sin_, centre_.y + d.x * sin_ + d.y * cos_};
+  }
+
+private:
+  Point centre_;
+  double cos_ = 1.0;
+  double sin_ = 0.0;
+};
+
 // An angle brought into [0, 360).
 double wrapDegrees(double degrees);
 // An angle brought into (-180, 180].

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+
+#include "model/side_by_side.h"
 
 namespace velmirun::mechanism {
 
@@ -24,6 +28,15 @@ Pose poseForSetting(double setting, int step, int steps) {
   const double clamped = std::clamp(setting, kLowestLiftSetting, kHighestLiftSetting);
   if (clamped == std::floor(clamped)) pose.liftLevel = int(clamped);
   return pose;
+}
+
+std::vector<ValveMotion> motionsForSettings(const std::vector<double>& settings) {
+  std::vector<std::optional<ValveMotion>> made(settings.size());
+  sideBySide(settings.size(), [&](size_t i) { made[i].emplace(controlPieceAngleForSetting(settings[i])); });
+  std::vector<ValveMotion> motions;
+  motions.reserve(made.size());
+  for (std::optional<ValveMotion>& motion : made) motions.push_back(std::move(*motion));
+  return motions;
 }
 
 }  // namespace velmirun::mechanism

@@ -3,7 +3,10 @@
 // A continuous lift setting between the player's three lift levels, and phase steps of any
 // fineness: the poses the exporter draws beyond the player's pictures.
 
+#include <vector>
+
 #include "model/mechanism.h"
+#include "model/valve_motion.h"
 
 namespace velmirun::mechanism {
 
@@ -21,5 +24,9 @@ double camAngleForStep(int step, int steps);
 
 // The pose at one of `steps` phase steps at a lift setting.
 Pose poseForSetting(double setting, int step, int steps);
+
+// The valve's motion at each lift setting, in their order, made side by side: the tables and
+// the lesson's data take one set for all they read from the motions.
+std::vector<ValveMotion> motionsForSettings(const std::vector<double>& settings);
 
 }  // namespace velmirun::mechanism

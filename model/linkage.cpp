@@ -41,6 +41,27 @@ double firstClear(Clear clear, double step, double limit) {
   return free;
 }
 
+// The roller's centre after running `travel` along a guide path about `centre`.
+Point onGuidePath(Point centre, double travel) {
+  // Turning counterclockwise about the path's centre, starting along the guide direction.
+  return rotateAbout(kRollerRest, centre, -travel / kGuidePathRadius / kRadiansPerDegree);
+}
+
+// Whether the roller's centre, run `travel` along the guide, is clear of the cam: on or
+// outside its pitch curve. The path's centre and the turn into the cam's frame (inCamFrame's)
+// stay the same over a search, so they are taken once; the points come out as
+// guidePathPoint and inCamFrame give them.
+struct RollerClearance {
+  RollerClearance(double camAngle, double controlPieceAngle)
+      : pathCentre(guidePathCentre(controlPieceAngle)), intoCamFrame(kCamAxis, -camAngle) {}
+  bool operator()(double travel) const {
+    const Point q = intoCamFrame(onGuidePath(pathCentre, travel)) - kCamAxis;
+    return length(q) - camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius >= -kPitchTolerance;
+  }
+  Point pathCentre;
+  Turn intoCamFrame;
+};
+
 }  // namespace
 
 Point rockerRollerAxleAtRest() {
@@ -63,9 +84,13 @@ Point guidePathCentre(double controlPieceAngle) {
 }
 
 Point guidePathPoint(double controlPieceAngle, double travel) {
-  // Turning counterclockwise about the path's centre, starting along `start`.
-  return rotateAbout(kRollerRest, guidePathCentre(controlPieceAngle),
-                     -travel / kGuidePathRadius / kRadiansPerDegree);
+  return onGuidePath(guidePathCentre(controlPieceAngle), travel);
+}
+
+bool rollerAtRest(double camAngle, double controlPieceAngle) {
+  // solvePose's first look: a roller that starts clear does not travel, and one that does
+  // not always travels some way (the search never returns less than its bisections' bound).
+  return RollerClearance(camAngle, controlPieceAngle)(0.0);
 }
 
 Pose solvePose(double camAngle, double controlPieceAngle) {
@@ -75,12 +100,9 @@ Pose solvePose(double camAngle, double controlPieceAngle) {
   pose.guideDirection = controlPieceAngle + kGuideDirectionFromControlPiece;
 
   // The cam pushes the roller along the guide until its centre lies on the pitch curve.
-  const auto rollerClear = [&](double travel) {
-    const Point q = inCamFrame(guidePathPoint(controlPieceAngle, travel), camAngle);
-    return length(q) - camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius >= -kPitchTolerance;
-  };
+  const RollerClearance rollerClear(camAngle, controlPieceAngle);
   pose.rollerTravel = rollerClear(0.0) ? 0.0 : firstClear(rollerClear, kTravelSearchStep, kTravelSearchLimit);
-  pose.roller = guidePathPoint(controlPieceAngle, pose.rollerTravel);
+  pose.roller = onGuidePath(rollerClear.pathCentre, pose.rollerTravel);
 
   // The rocker turns clockwise just far enough for its roller to clear the intermediate one.
   const Point axleAtRest = rockerRollerAxleAtRest();

@@ -136,6 +136,9 @@ Point guidePathCentre(double controlPieceAngle);
 
 // Solves the mechanism for any cam angle and any control-piece angle.
 Pose solvePose(double camAngle, double controlPieceAngle);
+// Whether the cam leaves the roller at its rest centre: exactly where solvePose gives no
+// roller travel, for a fraction of its work.
+bool rollerAtRest(double camAngle, double controlPieceAngle);
 
 // The pose shown in the picture of one phase step of one lift level.
 Pose poseFor(int level, int phase);

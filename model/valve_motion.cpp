@@ -17,16 +17,23 @@ constexpr double kStep = 0.01;             // difference step in degrees
 
 }  // namespace
 
-int ValveMotion::contactState(double camAngle) const {
-  const Pose pose = solvePose(camAngle, controlPieceAngle_);
-  return pose.rollerTravel == 0.0 ? 0 : 1;
-}
-
 ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlPieceAngle) {
+  // One look every kScanStep round the turn: each pose gives the contact and the lift. The
+  // looks fall on whole multiples of the step, so 360° is the last and wrapping leaves the
+  // others as they are.
+  const int looks = int(std::lround(360.0 / kScanStep));
+  std::vector<double> lifts(size_t(looks), 0.0);
+  const auto contactAt = [&](int look, double a) {
+    const Pose pose = solvePose(a, controlPieceAngle_);
+    if (look < looks) lifts[size_t(look)] = pose.screwDrop();
+    return pose.rollerTravel == 0.0 ? 0 : 1;
+  };
+
   // Events: where the contact changes, found by scanning and then bisecting.
-  int state = contactState(0.0);
-  for (double a = kScanStep; a <= 360.0 + 1e-9; a += kScanStep) {
-    const int next = contactState(a);
+  int state = contactAt(0, 0.0);
+  int look = 1;
+  for (double a = kScanStep; a <= 360.0 + 1e-9; a += kScanStep, ++look) {
+    const int next = contactAt(look, a);
     if (next == state) continue;
     double before = a - kScanStep, after = a;
     while (after - before > kEventPrecision) {
@@ -40,17 +47,22 @@ ValveMotion::ValveMotion(double controlPieceAngle) : controlPieceAngle_(controlP
   }
   std::sort(events_.begin(), events_.end());
 
-  // The peak: where the velocity changes sign, bisected.
-  double best = 0.0;
-  for (double a = 0.0; a < 360.0; a += kScanStep)
-    if (lift(a) > lift(best)) best = a;
-  double rising = best - kScanStep, falling = best + kScanStep;
+  // The peak: where the velocity changes sign, bisected from the highest look.
+  int best = 0;
+  for (int i = 1; i < looks; ++i)
+    if (lifts[size_t(i)] > lifts[size_t(best)]) best = i;
+  const double bestAngle = best * kScanStep;
+  double rising = bestAngle - kScanStep, falling = bestAngle + kScanStep;
   while (falling - rising > kEventPrecision) {
     const double mid = 0.5 * (rising + falling);
-    (at(mid).velocity > 0.0 ? rising : falling) = mid;
+    (velocity(mid) > 0.0 ? rising : falling) = mid;
   }
   peakAngle_ = wrapDegrees(0.5 * (rising + falling));
   peakLift_ = lift(peakAngle_);
+}
+
+int ValveMotion::contactState(double camAngle) const {
+  return rollerAtRest(camAngle, controlPieceAngle_) ? 0 : 1;
 }
 
 double ValveMotion::lift(double camAngle) const {
@@ -108,27 +120,72 @@ MotionPoint ValveMotion::at(double camAngle) const {
   return point;
 }
 
-TrainMotion ValveMotion::trainAt(double camAngle) const {
+double ValveMotion::velocity(double camAngle) const {
+  // As `at` takes it, without the poses only the higher differences need.
   const double a = wrapDegrees(camAngle);
   const Stencil stencil = stencilAt(a);
-  // Each pose of the stencil once; the lift, the roller and the rocker read from it.
-  std::array<std::optional<Pose>, 9> poses;  // steps -4 .. 4
-  const auto pose = [&](int k) -> const Pose& {
-    std::optional<Pose>& solved = poses[size_t(k + 4)];
-    if (!solved) solved = solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_);
-    return *solved;
+  const auto f = [&](int k) {
+    return solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_).screwDrop();
   };
+  double rate = 0.0, bend = 0.0;
+  differences(f, stencil.step, stencil.side, rate, bend, static_cast<double*>(nullptr));
+  return rate;
+}
+
+namespace {
+
+// The poses of a stencil about `a`, each solved when first read, once.
+class StencilPoses {
+public:
+  StencilPoses(double a, double step, double controlPieceAngle)
+      : a_(a), step_(step), controlPieceAngle_(controlPieceAngle) {}
+  const Pose& operator()(int k) {
+    std::optional<Pose>& solved = poses_[size_t(k + 4)];
+    if (!solved) solved = solvePose(wrapDegrees(a_ + k * step_), controlPieceAngle_);
+    return *solved;
+  }
+
+private:
+  double a_, step_, controlPieceAngle_;
+  std::array<std::optional<Pose>, 9> poses_;  // steps -4 .. 4
+};
+
+// The lift's and the bodies' rates from the stencil's poses; the lift, the roller and the
+// rocker read from the same ones.
+TrainMotion trainMotion(StencilPoses& pose, double step, int side) {
   TrainMotion motion;
   motion.pose = pose(0);
   motion.lift = motion.pose.screwDrop();
-  differences([&](int k) { return pose(k).screwDrop(); }, stencil.step, stencil.side, motion.velocity,
-              motion.acceleration, static_cast<double*>(nullptr));
-  differences([&](int k) { return pose(k).roller; }, stencil.step, stencil.side, motion.rollerVelocity,
+  differences([&](int k) { return pose(k).screwDrop(); }, step, side, motion.velocity, motion.acceleration,
+              static_cast<double*>(nullptr));
+  differences([&](int k) { return pose(k).roller; }, step, side, motion.rollerVelocity,
               motion.rollerAcceleration, static_cast<Point*>(nullptr));
   double swingBend = 0.0;
-  differences([&](int k) { return pose(k).rockerAngle; }, stencil.step, stencil.side, motion.rockerSwingRate,
-              swingBend, static_cast<double*>(nullptr));
+  differences([&](int k) { return pose(k).rockerAngle; }, step, side, motion.rockerSwingRate, swingBend,
+              static_cast<double*>(nullptr));
   return motion;
+}
+
+}  // namespace
+
+TrainMotion ValveMotion::trainAt(double camAngle) const {
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  StencilPoses poses(a, stencil.step, controlPieceAngle_);
+  return trainMotion(poses, stencil.step, stencil.side);
+}
+
+MotionSample ValveMotion::sampleAt(double camAngle) const {
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  StencilPoses poses(a, stencil.step, controlPieceAngle_);
+  MotionSample sample;
+  sample.train = trainMotion(poses, stencil.step, stencil.side);
+  sample.point.camAngle = a;
+  sample.point.lift = poses(0).screwDrop();
+  differences([&](int k) { return poses(k).screwDrop(); }, stencil.step, stencil.side, sample.point.velocity,
+              sample.point.acceleration, &sample.point.jerk);
+  return sample;
 }
 
 ValveMotion::Crossings ValveMotion::durationAbove(double liftPx) const {

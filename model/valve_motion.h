@@ -40,6 +40,13 @@ struct TrainMotion {
   double rockerSwingRate = 0.0;  // degrees of rocker swing per cam degree
 };
 
+// The motion at one cam angle from one stencil's poses, each solved once: the lift and its
+// derivatives exactly as `at` gives them, the bodies' rates exactly as `trainAt` does.
+struct MotionSample {
+  MotionPoint point;
+  TrainMotion train;  // its pose is the one at the angle itself
+};
+
 class ValveMotion {
 public:
   explicit ValveMotion(double controlPieceAngle);
@@ -51,6 +58,9 @@ public:
   MotionPoint at(double camAngle) const;
   // The lift's and the intermediate roller's rates at a cam angle, as `at` takes them.
   TrainMotion trainAt(double camAngle) const;
+  // Both at once, for callers that read the lift's derivatives and the train's rates at the
+  // same angle.
+  MotionSample sampleAt(double camAngle) const;
   // `perDegree` points per degree over one revolution, from 0° on.
   std::vector<MotionPoint> sample(int perDegree) const;
 
@@ -71,7 +81,10 @@ public:
   const std::vector<double>& events() const { return events_; }
 
 private:
+  // 0 while the roller rests on the base circle, 1 while the cam drives it.
   int contactState(double camAngle) const;
+  // The velocity alone, exactly as `at` gives it.
+  double velocity(double camAngle) const;
   // The difference step at `camAngle` and the side its stencil reaches to: 0 for central
   // differences, ±1 for one-sided ones next to an event.
   struct Stencil {

@@ -19,7 +19,10 @@ std::optional<double> openAbove(const ValveMotion& motion, double liftPx) {
 }  // namespace
 
 SettingTiming settingTiming(double setting, const PhysicalScale& scale) {
-  const ValveMotion motion(controlPieceAngleForSetting(setting));
+  return settingTiming(ValveMotion(controlPieceAngleForSetting(setting)), setting, scale);
+}
+
+SettingTiming settingTiming(const ValveMotion& motion, double setting, const PhysicalScale& scale) {
   SettingTiming timing;
   timing.setting = setting;
   timing.opens = motion.opens();

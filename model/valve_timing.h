@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/units.h"
+#include "model/valve_motion.h"
 
 namespace velmirun::mechanism {
 
@@ -29,6 +30,8 @@ struct SettingTiming {
 
 // The timing at a lift setting in [0, 2], the lifts in millimetres at `scale`.
 SettingTiming settingTiming(double setting, const PhysicalScale& scale);
+// The same from the motion already made for `setting`.
+SettingTiming settingTiming(const ValveMotion& motion, double setting, const PhysicalScale& scale);
 
 // The timing at the lowest and the highest lift setting, side by side.
 struct TimingChange {

@@ -45,17 +45,29 @@ QStringList motionTableHeader() {
 
 std::vector<MotionRow> motionTable(const std::vector<double>& settings, double stepDegrees,
                                    const mech::PhysicalScale& scale) {
+  return motionTable(settings, mech::motionsForSettings(settings), stepDegrees, scale);
+}
+
+std::vector<MotionRow> motionTable(const std::vector<double>& settings,
+                                   const std::vector<mech::ValveMotion>& motions, double stepDegrees,
+                                   const mech::PhysicalScale& scale, std::vector<mech::TrainMotion>* trainMotions) {
   std::vector<MotionRow> rows;
+  if (trainMotions) trainMotions->clear();
   const int count = int(std::ceil(360.0 / stepDegrees - 1e-9));
   const double convex = scale.liftMm(mech::smallestCamRadiusOfCurvature());
   const double roller = scale.liftMm(mech::kRollerRadius);
   const double concave = scale.liftMm(mech::smallestConcaveCamRadius());
-  for (const double setting : settings) {
-    const mech::ValveMotion motion(mech::controlPieceAngleForSetting(setting));
+  for (size_t s = 0; s < settings.size(); ++s) {
+    const double setting = settings[s];
+    const mech::ValveMotion& motion = motions.at(s);
+    std::vector<mech::TrainMotion> blockMotions(trainMotions ? size_t(count) : 0);
     const std::vector<MotionRow> block = mappedSideBySide<MotionRow>(size_t(count), [&](size_t i) {
       const double angle = double(i) * stepDegrees;
-      const mech::MotionPoint point = motion.at(angle);
-      const mech::ForcePoint forces = mech::forcesAt(motion, angle);
+      // The loads at the stencil's own pose at the angle, solved once for both.
+      const mech::MotionSample sample = motion.sampleAt(angle);
+      const mech::MotionPoint& point = sample.point;
+      const mech::ForcePoint forces = mech::forcesAt(motion, sample.train.pose);
+      if (trainMotions) blockMotions[i] = sample.train;
       return MotionRow{setting,
                        angle,
                        mech::crankDegrees(angle),
@@ -77,6 +89,7 @@ std::vector<MotionRow> motionTable(const std::vector<double>& settings, double s
                        concave};
     });
     rows.insert(rows.end(), block.begin(), block.end());
+    if (trainMotions) trainMotions->insert(trainMotions->end(), blockMotions.begin(), blockMotions.end());
   }
   return rows;
 }

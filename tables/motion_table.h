@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/units.h"
+#include "model/valve_motion.h"
 
 namespace velmirun::tool {
 
@@ -43,6 +44,14 @@ QStringList motionTableHeader();
 // setting in turn.
 std::vector<MotionRow> motionTable(const std::vector<double>& settings, double stepDegrees,
                                    const mechanism::PhysicalScale& scale);
+// The same rows from the settings' motions, made once for every table (motionsForSettings).
+// `trainMotions`, if given, receives each row's train motion as trainAt gives it at the row's
+// angle, in the rows' order: the poses the row was read from, for the train's tables on the
+// same grid.
+std::vector<MotionRow> motionTable(const std::vector<double>& settings,
+                                   const std::vector<mechanism::ValveMotion>& motions, double stepDegrees,
+                                   const mechanism::PhysicalScale& scale,
+                                   std::vector<mechanism::TrainMotion>* trainMotions = nullptr);
 
 // A value as the CSV writes it: enough significant digits that a spreadsheet's sums agree
 // with the model to about 1e-10, with a point for decimals.

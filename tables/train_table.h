@@ -35,6 +35,14 @@ QStringList trainTableHeader();
 // engine speed; the train's lengths take the scale's millimetres per pixel.
 std::vector<TrainRow> trainTable(const std::vector<double>& settings, double stepDegrees,
                                  const mechanism::PhysicalScale& scale, mechanism::TrainInputs inputs);
+// The same rows from the settings' motions, made once for every table (motionsForSettings).
+std::vector<TrainRow> trainTableOf(const std::vector<mechanism::ValveMotion>& motions, double stepDegrees,
+                                   const mechanism::PhysicalScale& scale, mechanism::TrainInputs inputs);
+// The same rows from the train motions motionTable handed back for these motions and step,
+// so no pose is solved twice.
+std::vector<TrainRow> trainTableOf(const std::vector<mechanism::ValveMotion>& motions,
+                                   const std::vector<mechanism::TrainMotion>& trainMotions,
+                                   const mechanism::PhysicalScale& scale, mechanism::TrainInputs inputs);
 
 // The motion table with the train's columns after its own, "\n" line ends. The rows pair
 // up one to one.

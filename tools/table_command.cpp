@@ -2,7 +2,11 @@
 
 #include <QCommandLineOption>
 
+#include <vector>
+
 #include "files/atomic_file.h"
+#include "model/lift_setting.h"
+#include "model/valve_motion.h"
 #include "tables/motion_table.h"
 #include "tables/train_table.h"
 #include "tools/command_line.h"
@@ -48,8 +52,11 @@ int runTableCommand(const QStringList& arguments) {
   const QString file = command.parser().positionalArguments()[0];
   const auto path = outputFile(command.name(), file, {"csv"}, status);
   if (!path) return status;
-  const QByteArray csv = motionTableCsv(motionTable(*settings, *degrees, *units),
-                                        trainTable(*settings, *degrees, *units, *inputs));
+  // Each setting's motion once, and each row's poses once, for both tables.
+  const std::vector<mechanism::ValveMotion> motions = mechanism::motionsForSettings(*settings);
+  std::vector<mechanism::TrainMotion> trainMotions;
+  const std::vector<MotionRow> rows = motionTable(*settings, motions, *degrees, *units, &trainMotions);
+  const QByteArray csv = motionTableCsv(rows, trainTableOf(motions, trainMotions, *units, *inputs));
   QString error;
   if (!writeAtomically(*path, csv, error)) return fail(error);
   return kStatusOk;

@@ -22,6 +22,7 @@
 #include "model/lift_setting.h"
 #include "model/side_by_side.h"
 #include "model/units.h"
+#include "model/valve_motion.h"
 #include "model/valve_timing.h"
 #include "tables/motion_table.h"
 #include "web/shape_json.h"
@@ -221,25 +222,31 @@ double sliderSpeed(double rpm) {
                     mech::kLessonLowestEngineRpm, mech::kLessonHighestEngineRpm);
 }
 
-// The train at every setting: each load's still and moving part on the page's grid, and the
-// setting's float speed, the settings side by side.
+// The train at every setting: each load's still and moving part on the page's grid, the
+// poses the loads were found at, and the setting's float speed, the settings side by side.
 struct TrainTables {
   // [load][part]: still, then per speed squared; setting rows one after another.
   std::vector<std::vector<double>> still, moving;
+  std::vector<std::vector<mech::Pose>> poses;  // [setting][angle]
   std::vector<mech::TrainDynamics::Float> floats;
 };
-TrainTables trainTables(const std::vector<double>& settings, const mech::TrainInputs& inputs) {
+// `trainMotions` are the motion table's, on the page's grid, setting rows one after another.
+TrainTables trainTables(const std::vector<mech::ValveMotion>& motions,
+                        const std::vector<mech::TrainMotion>& trainMotions, const mech::TrainInputs& inputs) {
   const size_t loads = std::size(kLoadsShown);
   const size_t perRow = size_t(kLessonAngles);
   TrainTables t;
-  t.still.assign(loads, std::vector<double>(settings.size() * perRow));
+  t.still.assign(loads, std::vector<double>(motions.size() * perRow));
   t.moving = t.still;
-  t.floats.resize(settings.size());
-  sideBySide(settings.size(), [&](size_t row) {
-    const mech::TrainDynamics train(mech::controlPieceAngleForSetting(settings[row]), inputs);
+  t.poses.resize(motions.size());
+  t.floats.resize(motions.size());
+  sideBySide(motions.size(), [&](size_t row) {
+    const mech::TrainDynamics train(motions[row], inputs);
     t.floats[row] = train.floatSpeed();
     for (size_t a = 0; a < perRow; ++a) {
-      const mech::DynamicPoint p = train.at(double(a) * 360.0 / kLessonAngles);
+      const mech::TrainMotion& motion = trainMotions.at(row * perRow + a);
+      t.poses[row].push_back(motion.pose);
+      const mech::DynamicPoint p = train.at(motion);
       for (size_t l = 0; l < loads; ++l) {
         const mech::SplitLoad& load = p.splitLoad(kLoadsShown[l].contact);
         t.still[l][row * perRow + a] = load.still;
@@ -260,8 +267,13 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
 
   // Lift, velocity, acceleration and pressure angle: the table's own rows at the unit speed,
   // whose velocity and acceleration the page multiplies by the speed and its square.
+  // Each setting's motion once, for every table below.
+  const std::vector<mech::ValveMotion> motions = mech::motionsForSettings(settings);
   const mech::PhysicalScale unitSpeed{scale.millimetresPerPixel, mech::kSpeedUnitRpm};
-  const std::vector<MotionRow> motion = motionTable(settings, 360.0 / kLessonAngles, unitSpeed);
+  // The rows hand back the poses they were read from, for the loads and the poses below.
+  std::vector<mech::TrainMotion> trainMotions;
+  const std::vector<MotionRow> motion =
+      motionTable(settings, motions, 360.0 / kLessonAngles, unitSpeed, &trainMotions);
   std::vector<double> lift, velocity, acceleration;
   IntTable<qint32> pressureAngle;
   for (const MotionRow& r : motion) {
@@ -275,7 +287,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
       quantityJson(kPressureAngleDigits, {termJson(pressureAngle, std::pow(10.0, kPressureAngleDigits), 0)});
   pressure["shut"] = kShut;
 
-  const TrainTables train = trainTables(settings, inputs);
+  const TrainTables train = trainTables(motions, trainMotions, inputs);
   QJsonArray loads;
   for (size_t l = 0; l < std::size(kLoadsShown); ++l) {
     QJsonObject load = quantityJson(kLoadDigits, {fineTerm(train.still[l], 0), fineTerm(train.moving[l], 2)});
@@ -292,11 +304,16 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
     floatAngle.append(f.camAngle);
   }
 
+  // Each setting's timing side by side, then written in the settings' order with the poses
+  // the loads were found at.
+  std::vector<mech::SettingTiming> timings(settings.size());
+  sideBySide(settings.size(),
+             [&](size_t row) { timings[row] = mech::settingTiming(motions[row], settings[row], scale); });
   IntTable<qint16> rollerX, rollerY, axleX, axleY, swing;
   QJsonArray controlPieceAngles, opens, closes, peakLifts, peakAngles, aboveWorkingLift, aboveNearSeat;
-  for (const double setting : settings) {
-    const double controlPiece = mech::controlPieceAngleForSetting(setting);
-    const mech::SettingTiming timing = mech::settingTiming(setting, scale);
+  for (size_t row = 0; row < settings.size(); ++row) {
+    const double controlPiece = motions[row].controlPieceAngle();
+    const mech::SettingTiming& timing = timings[row];
     controlPieceAngles.append(controlPiece);
     opens.append(timing.opens);
     closes.append(timing.closes);
@@ -305,8 +322,7 @@ QByteArray lessonData(const mech::PhysicalScale& scale, mech::TrainInputs inputs
     // Zero where the lift never gets there: the span grows from nothing as the lift passes it.
     aboveWorkingLift.append(timing.aboveWorkingLift.value_or(0.0));
     aboveNearSeat.append(timing.aboveNearSeat.value_or(0.0));
-    for (int a = 0; a < kLessonAngles; ++a) {
-      const mech::Pose pose = mech::solvePose(a * 360.0 / kLessonAngles, controlPiece);
+    for (const mech::Pose& pose : train.poses[row]) {
       rollerX.add(pose.roller.x, kPositionUnit);
       rollerY.add(pose.roller.y, kPositionUnit);
       axleX.add(pose.rockerRollerAxle.x, kPositionUnit);

@@ -8,7 +8,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <locale>
 #include <vector>
 
@@ -223,6 +225,62 @@ TEST(MotionTable, TrainColumnsHoldTheLoadsInMotionAtTheTablesSpeedAndScale) {
     // At rest the valve carries the spring's preload: the stronger spring shows.
     if (angle == 0.0) {
       EXPECT_DOUBLE_EQ(f[18].toDouble(), 260.0);
+    }
+  }
+}
+
+TEST(MotionTable, SharedMotionsAndPosesGiveWhatEachSettingsOwnCallsGive) {
+  // The table command and the lesson make each setting's motion once and read the motion,
+  // the loads and the train from one set of poses per row; the rows must be the plain ones
+  // to the bit, whatever the step.
+  const mechanism::PhysicalScale scale{0.2, 5200.0};
+  mechanism::TrainInputs inputs;
+  inputs.springPreloadN = 180.0;
+  const std::vector<double> settings{0.0, 0.95, 1.37, 2.0};
+  const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+  for (const double step : {1.0, 7.3}) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    const std::vector<mechanism::ValveMotion> motions = mechanism::motionsForSettings(settings);
+    std::vector<mechanism::TrainMotion> trainMotions;
+    const std::vector<tool::MotionRow> rows = tool::motionTable(settings, motions, step, scale, &trainMotions);
+    const std::vector<tool::TrainRow> trainRows = tool::trainTableOf(motions, trainMotions, scale, inputs);
+    EXPECT_EQ(tool::motionTableCsv(rows), tool::motionTableCsv(tool::motionTable(settings, step, scale)));
+    ASSERT_EQ(trainMotions.size(), rows.size());
+    ASSERT_EQ(trainRows.size(), rows.size());
+
+    // Each row against the plain calls: the setting's own motion and train, at the row's angle.
+    mechanism::TrainInputs scaled = inputs;
+    scaled.millimetresPerPixel = scale.millimetresPerPixel;
+    const size_t perSetting = rows.size() / settings.size();
+    for (size_t s = 0; s < settings.size(); ++s) {
+      const double controlPiece = mechanism::controlPieceAngleForSetting(settings[s]);
+      const mechanism::ValveMotion own(controlPiece);
+      const mechanism::TrainDynamics train(controlPiece, scaled);
+      const double floatSpeed = train.floatSpeed().engineRpm;
+      for (size_t i = 0; i < perSetting; ++i) {
+        const size_t k = s * perSetting + i;
+        const double angle = rows[k].camAngle;
+        const mechanism::TrainMotion m = own.trainAt(angle);
+        EXPECT_TRUE(same(trainMotions[k].pose.rockerAngle, m.pose.rockerAngle) &&
+                    same(trainMotions[k].acceleration, m.acceleration) &&
+                    same(trainMotions[k].rollerAcceleration.x, m.rollerAcceleration.x) &&
+                    same(trainMotions[k].rollerAcceleration.y, m.rollerAcceleration.y))
+            << "setting " << settings[s] << ", " << angle << "°";
+        const mechanism::DynamicPoint p = train.at(angle);
+        const mechanism::ContactStresses stresses = train.stressesAt(p, 5200.0);
+        const tool::TrainRow& r = trainRows[k];
+        const double got[] = {r.valveLoadN,      r.camLoadN,       r.guideLoadN,     r.rollerLoadN,
+                              r.springMargin,    r.camStressMPa,   r.rollerStressMPa, r.guideStressMPa,
+                              r.driveTorqueNm,   r.floatSpeedRpm};
+        const double want[] = {p.valveLoad.at(5200.0),  p.camLoad.at(5200.0),   p.guideLoad.at(5200.0),
+                               p.rollerLoad.at(5200.0), p.springMargin(5200.0), stresses.camMPa,
+                               stresses.rollersMPa,     stresses.guideMPa,      p.torqueNm(5200.0),
+                               floatSpeed};
+        for (int c = 0; c < 10; ++c)
+          EXPECT_TRUE(same(got[c], want[c]))
+              << "column " << c << " at setting " << settings[s] << ", " << angle << "°: " << got[c] << " against "
+              << want[c];
+      }
     }
   }
 }
