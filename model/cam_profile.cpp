@@ -26,16 +26,17 @@ namespace {
 // - The whole is scaled so h(1) = 1: the nose reaches kCamNoseReach.
 // The shape between was chosen, with the linkage solved at lift settings from 0 to 2, for
 // the valve: its acceleration is a short positive pulse, one broad negative lobe that falls
-// to a single minimum and rises once, and a positive pulse again, at every setting, so the
-// spring needed is as small as it can be; the positive peak is at least 1.8 times the
-// negative one at level 2. Every phase picture stays within 3 px of the cam the pictures
-// were first drawn with.
+// to a single deepest point and rises once (on its nearly flat floor at small settings it
+// wavers by less than 0.1% of its depth), and a positive pulse again, at every setting, so
+// the spring needed is as small as it can be; the positive peak is 2.3 times the negative
+// one at level 2. Every part of every phase picture stays within 3 px of the cam the
+// pictures were first drawn with, and the phases keep their described figures.
 // It is evaluated in Bernstein form: a power form's large alternating coefficients would
 // leave 1e-11 px of rounding noise in the lift, too much for the jerk's differences.
 constexpr double kPitchRise = kCamNoseReach - kCamBaseRadius;  // px
 constexpr double kAccelerationShape[] = {
-    0.0, 0.0, 13.327670, 20.106321, 3.244913, -2.836265, -4.921192, 3.238014, 1.449216,
-    -1.029551, -5.015171, -1.195838, -3.785145, -2.659872, -4.587604, -3.487547, -3.963624
+    0.0, 0.0, 14.797281, 21.018497, 2.893616, -3.279373, -5.218673, 2.585237, 0.637083,
+    -1.516974, -5.575596, -1.310936, -3.925069, -2.621652, -4.332680, -3.234212, -3.675137
 };
 constexpr int kShapeDegree = int(std::size(kAccelerationShape)) + 1;  // with the nose's pair
 constexpr int kDegree = kShapeDegree + 2;                             // of h

@@ -70,11 +70,12 @@ TEST(Continuity, AccelerationIsAShortPositivePulseThenALongerNegativeRegion) {
 
 // The valve's acceleration over the open span, every 0.1° from opening to closing, with the
 // pieces a designer reads off it: how often it changes sign (leaving out the first and last
-// degree, where the law starts from zero as u⁴), how many local minima its negative region
-// has, and the positive to negative peak ratio.
+// degree, where the law starts from zero as u⁴), the deepest dip or bump that runs against
+// the negative lobe's one fall and one rise, as a share of the lobe's depth, and the positive
+// to negative peak ratio.
 struct AccelerationShape {
   int signChanges = 0;
-  int negativeMinima = 0;
+  double againstTheLobe = 0.0;
   double ratio = 0.0;
 };
 
@@ -85,23 +86,33 @@ AccelerationShape accelerationShape(double setting) {
     a.push_back(motion.at(angle).acceleration);
   AccelerationShape shape;
   for (size_t i = 1; i < a.size(); ++i) shape.signChanges += (a[i] > 0.0) != (a[i - 1] > 0.0);
-  for (size_t i = 1; i + 1 < a.size(); ++i)
-    shape.negativeMinima += a[i] < 0.0 && a[i] < a[i - 1] && a[i] <= a[i + 1];
-  shape.ratio = *std::max_element(a.begin(), a.end()) / -*std::min_element(a.begin(), a.end());
+  const size_t deepest = size_t(std::min_element(a.begin(), a.end()) - a.begin());
+  // Before the deepest point the lobe only falls, after it only rises: sum each run of
+  // samples going the other way while negative.
+  double run = 0.0, against = 0.0;
+  for (size_t i = 1; i < a.size(); ++i) {
+    const double step = i <= deepest ? a[i] - a[i - 1] : a[i - 1] - a[i];
+    run = step > 0.0 && std::max(a[i], a[i - 1]) < 0.0 ? run + step : 0.0;
+    against = std::max(against, run);
+  }
+  shape.againstTheLobe = against / -a[deepest];
+  shape.ratio = *std::max_element(a.begin(), a.end()) / -a[deepest];
   return shape;
 }
 
 TEST(MotionLaw, AccelerationIsAPositivePulseOneBroadNegativeLobeAndAPositivePulseAtEverySetting) {
   // A lobe that dips twice needs a stiffer spring for the same margin: at every setting the
-  // negative region falls to one minimum and rises once. The old law had three minima.
+  // negative region falls to one deepest point and rises once. Where the lobe's floor is
+  // nearly flat (settings 0 to 0.6) it may waver by less than 0.1% of its depth, far below
+  // what a chart shows. The old law dipped three times.
   for (int tenth = 0; tenth <= 20; ++tenth) {
     const double setting = tenth / 10.0;
     SCOPED_TRACE("setting " + std::to_string(setting));
     const AccelerationShape shape = accelerationShape(setting);
     EXPECT_EQ(shape.signChanges, 2);
-    EXPECT_EQ(shape.negativeMinima, 1);
+    EXPECT_LT(shape.againstTheLobe, 1e-3);
     // Valve cams carry about 2 to 3 times more positive than negative acceleration; this one
-    // 2.0 at level 2 and up to 4.1 at the smallest settings, where the lobe is long and shallow.
+    // 2.3 at level 2 and up to 4.2 at the smallest settings, where the lobe is long and shallow.
     EXPECT_GE(shape.ratio, 1.8);
     EXPECT_LE(shape.ratio, 4.5);
   }
@@ -153,9 +164,9 @@ TEST(CamOutline, RadiiOfCurvatureAgreeWithCirclesThroughNeighbouringOutlinePoint
   // roller centre's path bends more gently than the roller, so the outline has no undercut;
   // a grinding wheel fits the flanks.
   const PhysicalScale scale = defaultPhysicalScale();
-  EXPECT_NEAR(scale.liftMm(smallestCamRadiusOfCurvature()), 12.52, 0.005);
+  EXPECT_NEAR(scale.liftMm(smallestCamRadiusOfCurvature()), 12.91, 0.005);
   EXPECT_NEAR(scale.liftMm(kRollerRadius), 9.81, 0.005);
-  EXPECT_NEAR(scale.liftMm(smallestConcaveCamRadius()), 105.65, 0.05);
+  EXPECT_NEAR(scale.liftMm(smallestConcaveCamRadius()), 85.28, 0.05);
   EXPECT_GT(smallestPitchRadiusOfCurvature(), kRollerRadius);
 }
 

@@ -207,8 +207,8 @@ if command -v pdfinfo >/dev/null; then
                "Why the timing at the seat stays constant while the lift varies" \
                "At rest the intermediate roller touches the cam's base circle, and it rests exactly on the control piece's pivot." \
                "The valve leaves its seat at 58.5° and meets it again at 211.5° cam at every lift setting: the timing at the seat, and the 153.0° cam (306.0° crank) between, stay constant." \
-               "above 1 mm it is open for 120.6° cam at setting 2 but only 69.2° at setting 0" \
-               "above 0.1 mm it is open for 137.8° cam at setting 2 but only 127.7° at setting 0" \
+               "above 1 mm it is open for 121.4° cam at setting 2 but only 71.3° at setting 0" \
+               "above 0.1 mm it is open for 138.1° cam at setting 2 but only 128.3° at setting 0" \
                "The peak comes 8.9° earlier at setting 2 than at setting 0." \
                "the lift varies." "mm per picture pixel; engine 3000 rpm, camshaft 1500 rpm"; do
     [[ $first == *"$label"* ]] || { echo "FAIL handout: page 1 lacks '$label'"; failures=$((failures + 1)); }

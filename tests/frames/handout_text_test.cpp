@@ -193,7 +193,7 @@ TEST_F(HandoutText, DynamicsChartStatesItsInputsSpeedsAndTheModelsFloatSpeed) {
             "Valve spring " + printed(inputs.springPreloadN, 0) + " N closed, " +
                 printed(inputs.springRateNPerMm, 0) + " N/mm",
             printed(mech::kIdleEngineRpm, 0) + " rpm, idle", printed(mech::kBriskEngineRpm, 0) + " rpm",
-            printed(mech::kRatedEngineRpm, 0) + " rpm, rated", "load, N", "cam angle, cam degrees",
+            printed(mech::kHighestEngineRpm, 0) + " rpm, highest", "load, N", "cam angle, cam degrees",
             "peak Hertz pressure, MPa", "lift setting", "Limits:", "rigid train without lash"});
   EXPECT_EQ(page(kDynamicsChartPage).count(floats), 2) << page(kDynamicsChartPage).toStdString();
 }
