@@ -105,35 +105,6 @@ void differences(Sample f, double h, int side, Value& d1, Value& d2, Value* d3) 
   if (d3) *d3 = s * (-5.0 * f0 + 18.0 * f1 - 24.0 * f2 + 14.0 * f3 - 3.0 * f(4 * s)) / (2.0 * h * h * h);
 }
 
-}  // namespace
-
-MotionPoint ValveMotion::at(double camAngle) const {
-  const double a = wrapDegrees(camAngle);
-  const Stencil stencil = stencilAt(a);
-  const auto f = [&](int k) {
-    return solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_).screwDrop();
-  };
-  MotionPoint point;
-  point.camAngle = a;
-  point.lift = f(0);
-  differences(f, stencil.step, stencil.side, point.velocity, point.acceleration, &point.jerk);
-  return point;
-}
-
-double ValveMotion::velocity(double camAngle) const {
-  // As `at` takes it, without the poses only the higher differences need.
-  const double a = wrapDegrees(camAngle);
-  const Stencil stencil = stencilAt(a);
-  const auto f = [&](int k) {
-    return solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_).screwDrop();
-  };
-  double rate = 0.0, bend = 0.0;
-  differences(f, stencil.step, stencil.side, rate, bend, static_cast<double*>(nullptr));
-  return rate;
-}
-
-namespace {
-
 // The poses of a stencil about `a`, each solved when first read, once.
 class StencilPoses {
 public:
@@ -166,7 +137,36 @@ TrainMotion trainMotion(StencilPoses& pose, double step, int side) {
   return motion;
 }
 
+// The lift and its first three derivatives from the stencil's poses.
+MotionPoint liftPoint(StencilPoses& pose, double a, double step, int side) {
+  MotionPoint point;
+  point.camAngle = a;
+  point.lift = pose(0).screwDrop();
+  differences([&](int k) { return pose(k).screwDrop(); }, step, side, point.velocity, point.acceleration,
+              &point.jerk);
+  return point;
+}
+
 }  // namespace
+
+MotionPoint ValveMotion::at(double camAngle) const {
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  StencilPoses poses(a, stencil.step, controlPieceAngle_);
+  return liftPoint(poses, a, stencil.step, stencil.side);
+}
+
+double ValveMotion::velocity(double camAngle) const {
+  // As `at` takes it, without the poses only the higher differences need.
+  const double a = wrapDegrees(camAngle);
+  const Stencil stencil = stencilAt(a);
+  const auto f = [&](int k) {
+    return solvePose(wrapDegrees(a + k * stencil.step), controlPieceAngle_).screwDrop();
+  };
+  double rate = 0.0, bend = 0.0;
+  differences(f, stencil.step, stencil.side, rate, bend, static_cast<double*>(nullptr));
+  return rate;
+}
 
 TrainMotion ValveMotion::trainAt(double camAngle) const {
   const double a = wrapDegrees(camAngle);
@@ -179,13 +179,7 @@ MotionSample ValveMotion::sampleAt(double camAngle) const {
   const double a = wrapDegrees(camAngle);
   const Stencil stencil = stencilAt(a);
   StencilPoses poses(a, stencil.step, controlPieceAngle_);
-  MotionSample sample;
-  sample.train = trainMotion(poses, stencil.step, stencil.side);
-  sample.point.camAngle = a;
-  sample.point.lift = poses(0).screwDrop();
-  differences([&](int k) { return poses(k).screwDrop(); }, stencil.step, stencil.side, sample.point.velocity,
-              sample.point.acceleration, &sample.point.jerk);
-  return sample;
+  return {liftPoint(poses, a, stencil.step, stencil.side), trainMotion(poses, stencil.step, stencil.side)};
 }
 
 ValveMotion::Crossings ValveMotion::durationAbove(double liftPx) const {
