@@ -275,28 +275,19 @@ test("one model: at every engine speed the readouts equal the exporter's table t
 
 // The marks of a float: the note beside the engine speed, the badge by its readout, the
 // readouts' row, the diagrams' description and the warning colour drawn in the loads panel.
-const floatMarks = (page) => page.evaluate(() => {
-  const lesson = window.velmirunLesson;
-  const colour = lesson.chartColours().warn.match(/\d+/g).map(Number);
-  const diagrams = document.getElementById("diagrams");
-  const copy = document.createElement("canvas");
-  copy.width = diagrams.width;
-  copy.height = diagrams.height;
-  copy.getContext("2d").drawImage(diagrams, 0, 0);
-  const pixels = copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
-  let warned = 0;
-  for (let i = 0; i < pixels.length; i += 4)
-    if (Math.abs(pixels[i] - colour[0]) + Math.abs(pixels[i + 1] - colour[1]) + Math.abs(pixels[i + 2] - colour[2]) <= 12) warned += 1;
-  return {
+const floatMarks = async (page) => {
+  const marks = await page.evaluate(() => ({
     note: document.getElementById("float-note").dataset.floats === "true",
     noteText: document.getElementById("float-note").textContent,
     badge: !document.getElementById("engine-rpm-float").hidden,
     row: document.getElementById("r-float").parentElement.dataset.floats === "true",
-    described: diagrams.getAttribute("aria-label").includes("The valve floats"),
+    described: document.getElementById("diagrams").getAttribute("aria-label").includes("The valve floats"),
     said: document.getElementById("engine-rpm").getAttribute("aria-valuetext").includes("the valve floats"),
-    warned,
-  };
-});
+    warnColour: window.velmirunLesson.chartColours().warn,
+  }));
+  [marks.warned] = await pixelsOfColours(page, [marks.warnColour]);
+  return marks;
+};
 
 test("the valve floats: marked exactly from the table's float speed at that setting, with the place in the cycle", async () => {
   const watched = await open();
