@@ -148,4 +148,11 @@ QTransform placementTransform(Placement placement, const mech::Pose& pose) {
   return {};
 }
 
+void paintPlaced(QPainter& painter, const PartLayer& layer, const mech::Pose& pose) {
+  painter.save();
+  painter.setTransform(placementTransform(layer.placement, pose), true);
+  layer.paint(painter, pose);
+  painter.restore();
+}
+
 }  // namespace velmirun

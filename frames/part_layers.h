@@ -55,4 +55,7 @@ Placement labelPlacement(const PartLayer& layer);
 // and Bent.
 QTransform placementTransform(Placement placement, const mechanism::Pose& pose);
 
+// Paints `layer` where its placement puts it in the picture of `pose`.
+void paintPlaced(QPainter& painter, const PartLayer& layer, const mechanism::Pose& pose);
+
 }  // namespace velmirun

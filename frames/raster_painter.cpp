@@ -106,13 +106,6 @@ struct LayerSprites {
 // One for each layer, in painting order.
 using SpriteSet = std::vector<LayerSprites>;
 
-void paintPlaced(QPainter& p, const PartLayer& layer, const mech::Pose& pose) {
-  p.save();
-  p.setTransform(placementTransform(layer.placement, pose), true);
-  layer.paint(p, pose);
-  p.restore();
-}
-
 void drawLayer(QPainter& p, const PartLayer& layer, const LayerSprites& sprites, const mech::Pose& pose) {
   if (sprites.anywhere) {
     drawSprite(p, *sprites.anywhere, placementTransform(layer.placement, pose).map(QPointF()));

@@ -16,12 +16,7 @@ void paintPoseAsShapes(QPainter& p, const mech::Pose& pose) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(QRectF(0, 0, kFrameWidth, kFrameHeight), palette::kBlack);
-  for (const PartLayer& layer : partLayers()) {
-    p.save();
-    p.setTransform(placementTransform(layer.placement, pose), true);
-    layer.paint(p, pose);
-    p.restore();
-  }
+  for (const PartLayer& layer : partLayers()) paintPlaced(p, layer, pose);
   p.restore();
 }
 

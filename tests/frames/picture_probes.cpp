@@ -19,8 +19,7 @@ QImage layerAlone(const PartLayer& layer, const mechanism::Pose& pose, qreal rat
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setTransform(placementTransform(layer.placement, pose));
-  layer.paint(p, pose);
+  paintPlaced(p, layer, pose);
   return image;
 }
 
