@@ -56,6 +56,8 @@ struct MotionLaw {
     for (int j = 1; j <= kDegree; ++j) bernstein[j] = bernstein[j - 1] + velocity[j - 1] / kDegree;
     const double rise = bernstein[kDegree];
     for (double& b : bernstein) b /= rise;
+    for (int i = 0; i < kDegree; ++i) first[i] = kDegree * (bernstein[i + 1] - bernstein[i]);
+    for (int i = 0; i + 1 < kDegree; ++i) second[i] = (kDegree - 1) * (first[i + 1] - first[i]);
   }
   // de Casteljau's evaluation of a Bernstein polynomial of degree `n` at u.
   static double casteljau(const double* b, int n, double u) {
@@ -67,13 +69,14 @@ struct MotionLaw {
   }
   // h and its first two derivatives with respect to u.
   void evaluate(double u, double& h, double& dh, double& ddh) const {
-    double first[kDegree], second[kDegree - 1];
-    for (int i = 0; i < kDegree; ++i) first[i] = kDegree * (bernstein[i + 1] - bernstein[i]);
-    for (int i = 0; i + 1 < kDegree; ++i) second[i] = (kDegree - 1) * (first[i + 1] - first[i]);
-    h = casteljau(bernstein, kDegree, u);
+    h = rise(u);
     dh = casteljau(first, kDegree - 1, u);
     ddh = casteljau(second, kDegree - 2, u);
   }
+  double rise(double u) const { return casteljau(bernstein, kDegree, u); }
+
+  // The derivatives' coefficients, the differences of the ones before.
+  double first[kDegree] = {}, second[kDegree - 1] = {};
 };
 
 const MotionLaw& motionLaw() {
@@ -105,10 +108,12 @@ Point outwardNormal(const PitchCurvePoint& c) { return Point{c.d1.y, -c.d1.x} * 
 
 Point inCamFrame(Point p, double camAngle) { return rotateAbout(p, kCamAxis, -camAngle) - kCamAxis; }
 
-double camLawRise(double u) {
-  double h = 0.0, dh = 0.0, ddh = 0.0;
-  motionLaw().evaluate(std::clamp(u, 0.0, 1.0), h, dh, ddh);
-  return h;
+double camLawRise(double u) { return motionLaw().rise(std::clamp(u, 0.0, 1.0)); }
+
+double camPitchRadiusOnly(double fromNose) {
+  const double offset = std::abs(signedDegrees(fromNose));
+  if (offset >= kCamEventHalfAngle) return basePitchRadius();
+  return basePitchRadius() + kPitchRise * motionLaw().rise(1.0 - offset / kCamEventHalfAngle);
 }
 
 PitchRadius camPitchRadius(double fromNose) {
@@ -145,7 +150,7 @@ double camSignedDistance(Point p, double camAngle) {
   // The nearest point of the pitch curve, by Newton's method on the angle from the nose,
   // starting from the point's own direction; from deep inside, the far side may be nearer.
   const double own = std::atan2(q.y, q.x);
-  const bool inside = length(q) < camPitchRadius(own / kRadiansPerDegree).radius;
+  const bool inside = length(q) < camPitchRadiusOnly(own / kRadiansPerDegree);
   double toPitch = distanceToPitchCurve(q, own);
   if (inside) toPitch = std::min(toPitch, distanceToPitchCurve(q, own + std::numbers::pi));
   return (inside ? -toPitch : toPitch) + kRollerRadius;

@@ -56,7 +56,7 @@ struct RollerClearance {
       : pathCentre(guidePathCentre(controlPieceAngle)), intoCamFrame(kCamAxis, -camAngle) {}
   bool operator()(double travel) const {
     const Point q = intoCamFrame(onGuidePath(pathCentre, travel)) - kCamAxis;
-    return length(q) - camPitchRadius(std::atan2(q.y, q.x) / kRadiansPerDegree).radius >= -kPitchTolerance;
+    return length(q) - camPitchRadiusOnly(std::atan2(q.y, q.x) / kRadiansPerDegree) >= -kPitchTolerance;
   }
   Point pathCentre;
   Turn intoCamFrame;

@@ -105,6 +105,9 @@ struct PitchRadius {
   double bend = 0.0;    // px per radian²
 };
 PitchRadius camPitchRadius(double fromNose);
+// Its radius alone, as camPitchRadius gives it: the linkage asks for nothing more thousands
+// of times per pose.
+double camPitchRadiusOnly(double fromNose);
 
 // `p` seen from the cam with its nose at `camAngle`: about the axis, x along the nose.
 Point inCamFrame(Point p, double camAngle);
