@@ -30,12 +30,14 @@ fail() {
 }
 
 # run NAME STATUS STDERR_RE -- ARGS...: runs in the directory NAME (made if missing) with
-# stdout in NAME.out and stderr in NAME.err; STDERR_RE "" means stderr must be empty.
+# stdout in NAME.out and stderr in NAME.err; STDERR_RE "" means stderr must be empty. The
+# tool is started through the command in the array `launch`, if any.
+launch=()
 run() {
   local name=$1 want_status=$2 err_re=$3
   shift 4
   mkdir -p "$work/$name"
-  (cd "$work/$name" && "$tool" "$@" >"$work/$name.out" 2>"$work/$name.err")
+  (cd "$work/$name" && "${launch[@]}" "$tool" "$@" >"$work/$name.out" 2>"$work/$name.err")
   local status=$? err
   err=$(cat "$work/$name.err")
   local problem=""
@@ -62,15 +64,17 @@ mode_of() { stat -c %a "$1"; }
 small_gif=(animation --lift 2 --phases 2)
 
 # --- Permissions ---------------------------------------------------------------------------
-# Thousands of files from all threads: none more open than the umask allows, each exactly
-# 0666 less the umask.
+# Hundreds of files from all threads, with far fewer descriptors than files: none more open
+# than the umask allows, each exactly 0666 less the umask, and no descriptor held per file.
+launch=(prlimit --nofile=64)
 for mask in 022 077; do
   umask $mask
-  run "umask_$mask" 0 "" -- frames --lift all --phases 1000 --scale 0.25 .
+  run "umask_$mask" 0 "" -- frames --lift all --phases 100 --scale 0.25 .
   umask 022
   want=$(printf '%o' $((0666 & ~8#$mask)))
-  expect "umask_$mask" "[[ \$(ls | wc -l) -eq 3000 && -z \$(find . -type f ! -perm $want | head -1) ]]"
+  expect "umask_$mask" "[[ \$(ls | wc -l) -eq 300 && -z \$(find . -type f ! -perm $want | head -1) ]]"
 done
+launch=()
 
 # A replaced file keeps its permission bits, whatever the umask: mode, umask, how it is written.
 while read -r name mode mask kind; do
