@@ -29,26 +29,28 @@ function(velmirun_targets_below dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The highest Qt module level that $target reaches through its links (0 none, 1 Core, 2 Gui,
-# 3 Widgets) in $out, and whether it reaches GoogleTest in $gtest_out and a Qt module beyond
-# those levels in $other_qt_out.
-function(velmirun_qt_level target out gtest_out other_qt_out)
+# What decides which precompiled header $target can use, from its links:
+#   ${prefix}_level  the highest Qt module level it reaches: 0 none, 1 Core, 2 Gui, 3 Widgets;
+#   ${prefix}_gtest  whether it reaches GoogleTest;
+#   ${prefix}_extra  the further Qt modules it reaches (Qt Svg, Qt Test, …), whose macros
+#                    its files are compiled with.
+function(velmirun_pch_needs target prefix)
   set(level 0)
   set(gtest OFF)
-  set(other_qt OFF)
+  set(extra)
   set(pending ${target})
   set(seen)
   list(LENGTH pending left)
   while(left GREATER 0)
     list(POP_FRONT pending current)
     list(LENGTH pending left)
-    # GoogleTest's targets and those of the Qt modules beyond the three levels (Qt Test, Qt
-    # Svg) may be imported in the tests' folder only: known here by name.
+    # GoogleTest's targets and some Qt modules' are imported in the tests' folder only: they
+    # are known here by name.
     if(current MATCHES "^GTest::")
       set(gtest ON)
       continue()
-    elseif(current MATCHES "^Qt6::" AND NOT current MATCHES "^Qt6::(Core|Gui|Widgets|DBus)$")
-      set(other_qt ON)
+    elseif(current MATCHES "^Qt6::" AND NOT current MATCHES "^Qt6::(Core|Gui|Widgets|DBus|Platform.*)$")
+      list(APPEND extra ${current})
     endif()
     if(current IN_LIST seen OR NOT TARGET ${current})
       continue()
@@ -78,70 +80,66 @@ function(velmirun_qt_level target out gtest_out other_qt_out)
     endforeach()
     list(LENGTH pending left)
   endwhile()
-  set(${out} ${level} PARENT_SCOPE)
-  set(${gtest_out} ${gtest} PARENT_SCOPE)
-  set(${other_qt_out} ${other_qt} PARENT_SCOPE)
+  list(REMOVE_DUPLICATES extra)
+  list(SORT extra)
+  set(${prefix}_level ${level} PARENT_SCOPE)
+  set(${prefix}_gtest ${gtest} PARENT_SCOPE)
+  set(${prefix}_extra ${extra} PARENT_SCOPE)
 endfunction()
 
 function(velmirun_precompile_qt_headers)
   velmirun_targets_below(${PROJECT_SOURCE_DIR} targets)
   set(tests_folder ${PROJECT_SOURCE_DIR}/tests)
   set(level_names none core gui widgets)
-  # A header precompiled with a macro that not every target of its level has (a target's own
-  # compile definitions, those of a further Qt module, the one Qt Test gives each of its
-  # targets) would require it of every target that reused it: such targets come last and
-  # reuse another's, or have one of their own that none reuses.
-  set(defining_targets)
-  foreach(target IN LISTS targets)
-    velmirun_qt_level(${target} level gtest other_qt)
-    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
-    if(other_qt OR definitions)
-      list(APPEND defining_targets ${target})
-    endif()
-  endforeach()
-  list(REMOVE_ITEM targets ${defining_targets})
-  list(APPEND targets ${defining_targets})
+  # A file may use a header precompiled with fewer macros than it is compiled with, never
+  # with more. So each header is made by a target with no macros beyond its group's: a group
+  # is the targets alike in level, GoogleTest and folder (the tests are compiled with flags
+  # of their own, see tests/CMakeLists.txt). A target with macros of its own (compile
+  # definitions, a further Qt module's, Qt Test's naming its folder) comes last and uses its
+  # group's header, or none where its group has no other.
+  set(own_macros)
+  set(plain)
   foreach(target IN LISTS targets)
     get_target_property(kind ${target} TYPE)
-    if(NOT kind MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
-      continue()
-    endif()
-    # Targets left out of the build are left as they are.
     get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
-    if(excluded)
-      continue()
-    endif()
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    if(NOT sources)
+    # Targets left out of the build are left as they are.
+    if(NOT kind MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR excluded OR NOT sources)
       continue()
     endif()
-    velmirun_qt_level(${target} level gtest other_qt)
-    if(level EQUAL 0 AND NOT gtest)
+    velmirun_pch_needs(${target} needs)
+    if(needs_level EQUAL 0 AND NOT needs_gtest)
       continue()
     endif()
-    list(GET level_names ${level} name)
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    if(definitions OR needs_extra)
+      list(APPEND own_macros ${target})
+    else()
+      list(APPEND plain ${target})
+    endif()
+  endforeach()
+
+  foreach(target IN LISTS plain own_macros)
+    velmirun_pch_needs(${target} needs)
+    list(GET level_names ${needs_level} name)
     set(headers ${velmirun_pch_${name}})
-    # The tests are compiled with flags of their own (tests/CMakeLists.txt), and a header is
-    # only reused by a file compiled as it was: they share theirs among themselves.
-    set(owner ${name})
+    set(group ${name})
     get_target_property(folder ${target} SOURCE_DIR)
     cmake_path(IS_PREFIX tests_folder ${folder} in_tests)
     if(in_tests)
-      set(owner ${name}_tests)
+      string(APPEND group "_tests")
     endif()
     # GoogleTest's header costs a test file more to read than Qt's.
-    if(gtest)
-      set(owner ${owner}_gtest)
+    if(needs_gtest)
+      string(APPEND group "_gtest")
       list(APPEND headers <gtest/gtest.h>)
     endif()
-    if(DEFINED velmirun_pch_owner_${owner})
-      target_precompile_headers(${target} REUSE_FROM ${velmirun_pch_owner_${owner}})
-    else()
+    if(DEFINED velmirun_pch_owner_${group})
+      target_precompile_headers(${target} REUSE_FROM ${velmirun_pch_owner_${group}})
+    elseif(target IN_LIST plain)
       target_precompile_headers(${target} PRIVATE ${headers})
-      if(NOT target IN_LIST defining_targets)
-        set(velmirun_pch_owner_${owner} ${target})
-      endif()
+      set(velmirun_pch_owner_${group} ${target})
     endif()
   endforeach()
 endfunction()
