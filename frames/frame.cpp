@@ -9,13 +9,12 @@
 #include <stdexcept>
 
 #include "frames/frame_renderer.h"
+#include "frames/pixel_format.h"
 #include "frames/tile_pool.h"
 
 namespace velmirun {
 
 namespace {
-
-constexpr int kBytesPerPixel = 4;  // RGB32
 
 // Device pixel where tile column (or row) `index` starts; `index` = count gives the end.
 // At a fractional ratio neighbouring tiles may differ by a pixel in size.

@@ -6,12 +6,13 @@
 
 #include <sys/mman.h>
 
+#include "frames/pixel_format.h"
+
 namespace velmirun {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;  // the usual huge page on x86-64 and arm64
-constexpr int kBytesPerPixel = 4;                        // RGB32
 
 // Keeps a block alive for as long as an image uses its memory.
 void releaseBlock(void* holder) { delete static_cast<std::shared_ptr<PictureBlock>*>(holder); }

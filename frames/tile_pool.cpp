@@ -8,11 +8,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "frames/pixel_format.h"
+
 namespace velmirun {
 
 namespace {
 
-constexpr int kBytesPerPixel = 4;  // RGB32
 // Tiles live in chunks of 2 MB; at most one chunk is partly used.
 constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 

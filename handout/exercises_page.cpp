@@ -11,8 +11,6 @@ namespace mech = mechanism;
 
 namespace {
 
-QString degrees(double value) { return proseNumber(value, 1) + "°"; }
-
 // The first exercise's question and answer: the seat timing in crank degrees, and what the
 // smallest setting loses above the working lift.
 struct Exercise {
@@ -28,19 +26,19 @@ Exercise timingExercise(const mech::PhysicalScale& scale) {
   e.question = QString(
                    "1. The valve leaves its seat at %1 and meets it again at %2 cam, at every setting. For "
                    "how many crank degrees is it off its seat?")
-                   .arg(degrees(high.opens), degrees(high.closes));
+                   .arg(proseDegrees(high.opens), proseDegrees(high.closes));
   e.answer = QString("1. %1 − %2 = %3 cam, and the crankshaft turns twice as far: %4 crank.")
-                 .arg(degrees(high.closes), degrees(high.opens), degrees(high.seatDuration),
-                      degrees(mech::crankDegrees(high.seatDuration)));
+                 .arg(proseDegrees(high.closes), proseDegrees(high.opens), proseDegrees(high.seatDuration),
+                      proseDegrees(mech::crankDegrees(high.seatDuration)));
   if (high.aboveWorkingLift && low.aboveWorkingLift) {
     const double lost = *high.aboveWorkingLift - *low.aboveWorkingLift;
     e.question += QString(
                       " Above %1 mm it stays open for %2 cam at setting 2 and %3 at setting 0: how many "
                       "crank degrees of useful opening does setting 0 lose?")
                       .arg(mech::kWorkingLiftMm)
-                      .arg(degrees(*high.aboveWorkingLift), degrees(*low.aboveWorkingLift));
+                      .arg(proseDegrees(*high.aboveWorkingLift), proseDegrees(*low.aboveWorkingLift));
     e.answer += QString(" Setting 0 loses %1 cam, %2 crank, although its seat timing is the same.")
-                    .arg(degrees(lost), degrees(mech::crankDegrees(lost)));
+                    .arg(proseDegrees(lost), proseDegrees(mech::crankDegrees(lost)));
   }
   return e;
 }

@@ -23,8 +23,6 @@ mech::ValveMotion largestSetting() {
   return mech::ValveMotion(mech::controlPieceAngleForSetting(mech::kHighestLiftSetting));
 }
 
-QString degrees(double value) { return proseNumber(value, 1) + "°"; }
-
 void paintComparison(QPainter& p, const mech::PhysicalScale& scale) {
   p.save();
   const QString setting = proseNumber(mech::kHighestLiftSetting, 0);
@@ -72,19 +70,19 @@ void paintComparison(QPainter& p, const mech::PhysicalScale& scale) {
   drawLegendEntry(
       p, QPointF(textLeft, y), QPen(variable, 2.5), textWidth,
       QString("variable train, setting %1: opens %2, closes %3 cam (%4 at the seat); above %5 mm for %6")
-          .arg(setting, degrees(motion.opens()), degrees(motion.closes()),
-               degrees(mech::camSpanDegrees(motion.opens(), motion.closes())), proseNumber(matchMm, 2),
-               degrees(mech::camSpanDegrees(above.opens, above.closes))));
+          .arg(setting, proseDegrees(motion.opens()), proseDegrees(motion.closes()),
+               proseDegrees(mech::camSpanDegrees(motion.opens(), motion.closes())), proseNumber(matchMm, 2),
+               proseDegrees(mech::camSpanDegrees(above.opens, above.closes))));
   y += 24;
   drawLegendEntry(
       p, QPointF(textLeft, y), QPen(fixedColour, 1.8), textWidth,
       QString("fixed cam: opens %1, closes %2 cam (%3 at the seat); above %4 mm for the same %5")
-          .arg(degrees(fixed.opens()), degrees(fixed.closes()), degrees(fixed.seatDuration()),
-               proseNumber(matchMm, 2), degrees(mech::camSpanDegrees(above.opens, above.closes))));
+          .arg(proseDegrees(fixed.opens()), proseDegrees(fixed.closes()), proseDegrees(fixed.seatDuration()),
+               proseNumber(matchMm, 2), proseDegrees(mech::camSpanDegrees(above.opens, above.closes))));
   y += 24;
   drawLegendEntry(p, QPointF(textLeft, y), QPen(QColor(120, 120, 120), 1.2, Qt::DashLine), textWidth,
                   QString("%1 mm, the lift the two are matched above; both peak at %2 mm, at %3 cam")
-                      .arg(proseNumber(matchMm, 2), proseNumber(peakMm, 2), degrees(motion.peakAngle())));
+                      .arg(proseNumber(matchMm, 2), proseNumber(peakMm, 2), proseDegrees(motion.peakAngle())));
   y += 30;
   p.setPen(Qt::black);
   p.drawText(
@@ -94,7 +92,7 @@ void paintComparison(QPainter& p, const mech::PhysicalScale& scale) {
               "of the peak. Kinematics only: no speed enters, and the fixed cam has no linkage, so its "
               "curve is the law's own symmetric shape. It always gives this lift; the variable train can "
               "lower its lift and keep its seat timing.")
-          .arg(degrees(fixed.halfAngle)));
+          .arg(proseDegrees(fixed.halfAngle)));
   p.restore();
 }
 

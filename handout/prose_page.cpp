@@ -67,4 +67,6 @@ QString proseNumber(double value, int decimals) {
   return QString::number(value, 'f', decimals).replace('-', QChar(0x2212));
 }
 
+QString proseDegrees(double value) { return proseNumber(value, 1) + "°"; }
+
 }  // namespace velmirun::tool

@@ -33,6 +33,8 @@ void paintProsePage(QPainter& painter, const ProsePage& page);
 
 // A number as the prose gives it, with `decimals` digits after the point and "−" for minus.
 QString proseNumber(double value, int decimals);
+// An angle as the prose gives it: tenths of a degree, then "°".
+QString proseDegrees(double value);
 // The value as proseNumber shows it, for arithmetic the prose works on shown figures.
 double roundedTo(double value, int decimals);
 
