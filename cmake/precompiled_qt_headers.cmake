@@ -92,13 +92,16 @@ function(velmirun_precompile_qt_headers)
   set(tests_folder ${PROJECT_SOURCE_DIR}/tests)
   set(level_names none core gui widgets)
   # A file may use a header precompiled with fewer macros than it is compiled with, never
-  # with more. So each header is made by a target with no macros beyond its group's: a group
-  # is the targets alike in level, GoogleTest and folder (the tests are compiled with flags
-  # of their own, see tests/CMakeLists.txt). A target with macros of its own (compile
-  # definitions, a further Qt module's, Qt Test's naming its folder) comes last and uses its
-  # group's header, or none where its group has no other.
-  set(own_macros)
+  # with more. A group is the targets alike in level, GoogleTest and folder (the tests are
+  # compiled with flags of their own, see tests/CMakeLists.txt); its header is made by a
+  # target with no macros beyond the group's. A target with macros of its own (compile
+  # definitions, a further Qt module's, Qt Test's naming its folder) uses its group's header,
+  # or, where the group has none, one shared with the targets of its folder that have the
+  # same macros. A header serves at least four files: one for fewer costs more to make
+  # than it saves.
+  set(fewest 4)
   set(plain)
+  set(own_macros)
   foreach(target IN LISTS targets)
     get_target_property(kind ${target} TYPE)
     get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
@@ -112,33 +115,58 @@ function(velmirun_precompile_qt_headers)
     if(needs_level EQUAL 0 AND NOT needs_gtest)
       continue()
     endif()
-    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
-    if(definitions OR needs_extra)
-      list(APPEND own_macros ${target})
-    else()
-      list(APPEND plain ${target})
-    endif()
-  endforeach()
-
-  foreach(target IN LISTS plain own_macros)
-    velmirun_pch_needs(${target} needs)
     list(GET level_names ${needs_level} name)
-    set(headers ${velmirun_pch_${name}})
     set(group ${name})
     get_target_property(folder ${target} SOURCE_DIR)
     cmake_path(IS_PREFIX tests_folder ${folder} in_tests)
     if(in_tests)
       string(APPEND group "_tests")
     endif()
-    # GoogleTest's header costs a test file more to read than Qt's.
     if(needs_gtest)
       string(APPEND group "_gtest")
-      list(APPEND headers <gtest/gtest.h>)
     endif()
-    if(DEFINED velmirun_pch_owner_${group})
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    if(definitions OR needs_extra)
+      string(MD5 macros "${folder};${definitions};${needs_extra}")
+      set(velmirun_pch_macros_${target} ${group}_${macros})
+      list(APPEND own_macros ${target})
+    else()
+      list(APPEND plain ${target})
+    endif()
+    set(velmirun_pch_group_${target} ${group})
+    # GoogleTest's header costs a test file more to read than Qt's.
+    set(velmirun_pch_headers_${target} ${velmirun_pch_${name}})
+    if(needs_gtest)
+      list(APPEND velmirun_pch_headers_${target} <gtest/gtest.h>)
+    endif()
+    list(LENGTH sources files)
+    math(EXPR velmirun_pch_files_${group} "0${velmirun_pch_files_${group}} + ${files}")
+  endforeach()
+  # The files each header would serve: a group's own where a plain target makes it, else
+  # each set of targets with the same macros.
+  foreach(target IN LISTS plain)
+    set(velmirun_pch_plain_${velmirun_pch_group_${target}} ON)
+  endforeach()
+  foreach(target IN LISTS own_macros)
+    set(group ${velmirun_pch_group_${target}})
+    if(NOT DEFINED velmirun_pch_plain_${group})
+      set(group ${velmirun_pch_macros_${target}})
+      get_target_property(sources ${target} SOURCES)
+      list(FILTER sources INCLUDE REGEX "\\.cpp$")
+      list(LENGTH sources files)
+      math(EXPR velmirun_pch_files_${group} "0${velmirun_pch_files_${group}} + ${files}")
+    endif()
+    set(velmirun_pch_group_${target} ${group})
+  endforeach()
+
+  foreach(target IN LISTS plain own_macros)
+    set(group ${velmirun_pch_group_${target}})
+    if(velmirun_pch_files_${group} LESS fewest)
+      continue()
+    elseif(DEFINED velmirun_pch_owner_${group})
       target_precompile_headers(${target} REUSE_FROM ${velmirun_pch_owner_${group}})
-    elseif(target IN_LIST plain)
-      target_precompile_headers(${target} PRIVATE ${headers})
+    else()
+      target_precompile_headers(${target} PRIVATE ${velmirun_pch_headers_${target}})
       set(velmirun_pch_owner_${group} ${target})
     endif()
   endforeach()
