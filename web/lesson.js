@@ -91,6 +91,8 @@ function setAngle(angle) {
 }
 let lastDirection = 1;  // the way Space plays again after a pause
 function play(direction) {
+  // Play stops on a moment an address holds exactly, so a link to it shows the same numbers.
+  if (direction === 0 && state.direction !== 0) setAngle(addressAngle(state.angle));
   if (direction !== 0) lastDirection = direction;
   state.direction = direction;
   state.lastTime = null;
