@@ -546,15 +546,14 @@ test("a link to a moment: the address holds lift, angle, engine speed and overla
     return Math.abs(angle - Number(window.velmirunLesson.state.angle.toFixed(2))) < 1e-9;
   }, { timeout: 5000 });
   assert.equal(await page.evaluate(() => history.length), historyLength, "moving the cam added history entries");
-  // The pause lands on the address's own angle, so the fresh page below reads the same numbers
-  // even where a readout's last digit turns within a hundredth of a degree.
-  assert.equal(await page.evaluate(() => window.velmirunLesson.state.angle),
-               await page.evaluate(() => Number(new URLSearchParams(location.hash.slice(1)).get("angle"))),
-               "the paused angle is not the address's");
 
   // The address, opened afresh, shows the same moment.
   const there = await momentShown(page);
   const again = await open(LAPTOP, new URL(page.url()).hash);
+  // The pause lands on the angle its address gives, so the fresh page reads the same numbers
+  // even where a readout's last digit turns within a hundredth of a degree.
+  const angleOf = (p) => p.evaluate(() => window.velmirunLesson.state.angle);
+  assert.equal(await angleOf(again.page), await angleOf(page), "the paused angle is not the one its address gives");
   assert.deepEqual(await momentShown(again.page), there);
   assertClean(watched);
   assertClean(again);
